@@ -1,0 +1,50 @@
+#pragma once
+
+#include <qvcore/FieldDes.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qvcore {
+
+// A record type's descriptor: type id, a second id (-1 throughout this
+// library), class name and one FieldDes per member, keyed by field id.
+// Members are kept in field-id order, which is their declaration order.
+class QV_RECBASE_API StructDes {
+public:
+    StructDes();  // empty: type id -1, no name, no fields
+    StructDes(int typeId, int parentTypeId, std::string name, const std::map<int, FieldDes>& fields);
+    StructDes(const StructDes& other);
+    StructDes& operator=(const StructDes& other);
+
+    bool empty() const { return m_mFields.empty(); }
+    std::size_t fieldCount() const { return m_vOrdered.size(); }
+
+    // The descriptor of a field id; throws FrameworkError when there is none.
+    const FieldDes& getFieldDes(int fieldId) const;
+    // nullptr when there is none.
+    const FieldDes* findField(int fieldId) const;
+    // The member at a 0-based position (its format-v2 key), or nullptr.
+    const FieldDes* fieldAt(std::size_t position) const {
+        return position < m_vOrdered.size() ? m_vOrdered[position] : nullptr;
+    }
+    // The member with this name (its format-v1 key), or nullptr. Documents
+    // mostly come in declaration order, so the member at position `next` is
+    // tried before any lookup; on success `next` moves past the member found.
+    const FieldDes* fieldByName(const char* name, std::size_t& next) const;
+
+    int m_nTypeId;
+    int m_nParentTypeId;
+    std::string m_strName;
+    std::map<int, FieldDes> m_mFields;
+
+private:
+    void index();
+    std::vector<const FieldDes*> m_vOrdered;
+    std::unordered_map<std::string_view, std::size_t> m_mByName;  // views of m_strName
+};
+
+}  // namespace qvcore
