@@ -22,6 +22,8 @@ public:
 
     bool empty() const { return m_mFields.empty(); }
     std::size_t fieldCount() const { return m_vOrdered.size(); }
+    // The members in declaration order.
+    const std::vector<const FieldDes*>& fields() const { return m_vOrdered; }
 
     // The descriptor of a field id; throws FrameworkError when there is none.
     const FieldDes& getFieldDes(int fieldId) const;

@@ -53,14 +53,14 @@ const StructDes& IData::sameTypeDes(const IData* other, const char* what) const 
 void IData::assign(const IData* other) {
     const StructDes& d = sameTypeDes(other, "assign");
     if (other == this) return;
-    for (const auto& kv : d.m_mFields) kv.second.m_pParser->assignField(this, other);
+    for (const FieldDes* f : d.fields()) f->m_pParser->assignField(this, other);
     m_strInfo = other->m_strInfo;
 }
 
 bool IData::isEqual(const IData* other) const {
     const StructDes& d = sameTypeDes(other, "compare");
-    for (const auto& kv : d.m_mFields)
-        if (!kv.second.m_pParser->isFieldEqual(this, other)) return false;
+    for (const FieldDes* f : d.fields())
+        if (!f->m_pParser->isFieldEqual(this, other)) return false;
     return true;
 }
 
@@ -160,13 +160,13 @@ void IData::bsonValueFromObj(bson::BSONObj obj) {
 }
 
 void IData::appendElements(bson::BSONObjBuilder& b) const {
-    for (const auto& kv : registeredDes("write").m_mFields) kv.second.m_pParser->appendField(b, this);
+    for (const FieldDes* f : registeredDes("write").fields()) f->m_pParser->appendField(b, this);
 }
 
 void IData::appendElements_v2(bson::BSONObjBuilder& b) const { appendElements_v2(b, false); }
 
 void IData::appendElements_v2(bson::BSONObjBuilder& b, bool force) const {
-    for (const auto& kv : registeredDes("write").m_mFields) kv.second.m_pParser->appendField_v2(b, this, force);
+    for (const FieldDes* f : registeredDes("write").fields()) f->m_pParser->appendField_v2(b, this, force);
 }
 
 void IData::appendElementsWithNoTypeIdWithBson(bson::BSONObjBuilder& b) const { appendElements(b); }
@@ -177,6 +177,8 @@ void IData::toBsonWithBson(bson::BSONObjBuilder& b) const {
 }
 
 bson::BSONObj IData::toBSON(EBsonFormat format, bool writeAll) const {
+    if (format != BSON_V1 && format != BSON_V2)
+        throw FrameworkError("unknown BSON format " + std::to_string(static_cast<int>(format)));
     bson::BSONObjBuilder b;
     if (format == BSON_V1)
         appendElements(b);

@@ -35,6 +35,8 @@ const TypeManager::Entry& TypeManager::entry(int typeId) const {
 const StructDes& TypeManager::getStructDes(int typeId) const { return entry(typeId).des; }
 
 boost::shared_ptr<IData> TypeManager::createFromBson(int typeId, const bson::BSONObj& obj, EBsonFormat format) const {
+    if (format != BSON_V1 && format != BSON_V2)
+        throw FrameworkError("unknown BSON format " + std::to_string(static_cast<int>(format)));
     const Entry& e = entry(typeId);
     bson::BSONObjIterator it(obj);
     return format == BSON_V1 ? e.creator->createFromBson_v1(it) : e.creator->createFromBson_v2(it);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs the main job: the example Lua script through the host runner. It walks
+# a record from JSON/BSON through the type registry to its key text, writes
+# and reads it in BSON formats v1 and v2, and uses it from the script side.
+#
+#   scripts/run.sh                     installs what is missing, builds, runs
+#                                      examples/order_walk.lua
+#   scripts/run.sh other.lua [args]    runs another script instead
+#
+# Environment:
+#   QV_JOBS=N           build jobs (default: nproc)
+#   QV_WERROR=ON        build with -Werror (default OFF)
+#   QV_BUILD_TYPE=...   build type (default RelWithDebInfo)
+#   QV_SKIP_SETUP=1     do not run scripts/setup.sh
+set -euo pipefail
+
+CALLER_DIR="$PWD"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+BUILD_DIR="$ROOT/build"
+RUNNER_TARGET="qvlua"
+RUNNER="$BUILD_DIR/platform/host/qvlua"
+EXAMPLE="examples/order_walk.lua"
+BUILD_TARGETS=(QVAlgoStructs "$RUNNER_TARGET")
+
+JOBS="${QV_JOBS:-$(nproc)}"
+WERROR="${QV_WERROR:-OFF}"
+BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}"
+
+die() { printf 'run.sh: error: %s\n' "$*" >&2; exit 1; }
+note() { printf 'run.sh: %s\n' "$*"; }
+
+if [ "$#" -gt 0 ]; then
+  # A script named on the command line is relative to where run.sh was started.
+  case "$1" in
+    /*) EXAMPLE="$1" ;;
+    *) EXAMPLE="$CALLER_DIR/$1" ;;
+  esac
+  shift
+fi
+[ -f "$EXAMPLE" ] || die "the script $EXAMPLE does not exist (yet)"
+
+if [ "${QV_SKIP_SETUP:-0}" != 1 ]; then
+  bash "$ROOT/scripts/setup.sh"
+fi
+
+# Same options as the main build of scripts/test.sh, so both share build/.
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
+  note "$BUILD_DIR was configured with another generator; starting it afresh"
+  rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
+fi
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DQV_WERROR="$WERROR" >/dev/null \
+  || die "configuring $BUILD_DIR failed (run: cmake -S . -B build -G Ninja)"
+
+if ! ninja -C "$BUILD_DIR" -t targets all 2>/dev/null | grep -q "^$RUNNER_TARGET:"; then
+  die "the build has no '$RUNNER_TARGET' target (yet): the host runner is not part of the tree"
+fi
+cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${BUILD_TARGETS[@]}" \
+  || die "building ${BUILD_TARGETS[*]} failed"
+[ -x "$RUNNER" ] || die "$RUNNER was not built (has its path changed? set RUNNER in $0)"
+
+note "${RUNNER#"$ROOT"/} $EXAMPLE${*:+ $*}"
+exec "$RUNNER" "$EXAMPLE" "$@"
