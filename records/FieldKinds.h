@@ -61,43 +61,42 @@ struct KindBase {
     static void assign(V& target, const V& source) { target = source; }
 };
 
+// Scalars are written the same way in both formats; only the key differs.
+template <class Derived, class V, EQV_DATA_TYPE Code>
+struct ScalarKind : KindBase<V, Code> {
+    static void write_v2(bson::BSONObjBuilder& b, const char* key, const V& v) { Derived::write(b, key, v); }
+};
+
 template <class V>
-struct String : KindBase<V, EQV_STRING> {
+struct String : ScalarKind<String<V>, V, EQV_STRING> {
     static void read(const bson::BSONElement& e, V& v) {
         if (e.type() == bson::String) v = e.str();
     }
     static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { b.append(key, v); }
-    static void write_v2(bson::BSONObjBuilder& b, const char* key, const V& v) { write(b, key, v); }
 };
 
-template <class V>
-struct Int : KindBase<V, EQV_INT> {
-    static void read(const bson::BSONElement& e, V& v) { v = readInt32(e); }
-    static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { b.append(key, static_cast<int>(v)); }
-    static void write_v2(bson::BSONObjBuilder& b, const char* key, const V& v) { write(b, key, v); }
-};
-
-// Enumerations are stored, read and written as 32-bit integers.
-template <class V>
-struct Enum : KindBase<V, EQV_ENUM> {
+// Integers and enumerations alike are stored, read and written as 32-bit integers.
+template <class V, EQV_DATA_TYPE Code>
+struct Int32Kind : ScalarKind<Int32Kind<V, Code>, V, Code> {
     static void read(const bson::BSONElement& e, V& v) { v = static_cast<V>(readInt32(e)); }
     static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { b.append(key, static_cast<int>(v)); }
-    static void write_v2(bson::BSONObjBuilder& b, const char* key, const V& v) { write(b, key, v); }
 };
+template <class V>
+struct Int : Int32Kind<V, EQV_INT> {};
+template <class V>
+struct Enum : Int32Kind<V, EQV_ENUM> {};
 
 template <class V>
-struct Double : KindBase<V, EQV_DOUBLE> {
+struct Double : ScalarKind<Double<V>, V, EQV_DOUBLE> {
     static void read(const bson::BSONElement& e, V& v) { v = readDouble(e); }
     static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { b.append(key, static_cast<double>(v)); }
-    static void write_v2(bson::BSONObjBuilder& b, const char* key, const V& v) { write(b, key, v); }
     static bool equal(const V& a, const V& b) { return doublesEqual(a, b); }
 };
 
 template <class V>
-struct Bool : KindBase<V, EQV_BOOL> {
+struct Bool : ScalarKind<Bool<V>, V, EQV_BOOL> {
     static void read(const bson::BSONElement& e, V& v) { v = e.type() == bson::Bool && e.boolean(); }
     static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { b.append(key, static_cast<bool>(v)); }
-    static void write_v2(bson::BSONObjBuilder& b, const char* key, const V& v) { write(b, key, v); }
 };
 
 }  // namespace kinds
