@@ -1,0 +1,223 @@
+#include <bson/BSONObjBuilder.h>
+
+#include "Internal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace bson {
+
+namespace {
+
+const std::size_t kMaxSize = static_cast<std::size_t>(BSONObjMaxSize);
+
+// Keys and most record strings are short: two overlapping fixed-size moves
+// beat a call to memcpy. Never reads outside [s, s + n).
+inline void copySmall(char* d, const char* s, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+    } else {
+        std::memcpy(d, s, n);
+    }
+}
+
+void writeString(char* p, const char* s, std::size_t n) {
+    const std::int32_t l = static_cast<std::int32_t>(n + 1);
+    std::memcpy(p, &l, 4);
+    copySmall(p + 4, s, n);
+    p[4 + n] = '\0';
+}
+
+}  // namespace
+
+// ---- BufBuilder
+
+BufBuilder::BufBuilder(int initsize) : m_len(0), m_open(0), m_pending(-1) {
+    if (initsize > 0) m_data.resize(std::min(static_cast<std::size_t>(initsize), kMaxSize));
+}
+
+void BufBuilder::reserveFor(std::size_t n) {
+    if (n > kMaxSize - m_len)
+        throw BSONException("BSON document of " + std::to_string(m_len + n) + " bytes exceeds the " +
+                            std::to_string(BSONObjMaxSize) + "-byte limit");
+    const std::size_t need = m_len + n;
+    std::size_t cap = std::max<std::size_t>(m_data.size(), 64);
+    while (cap < need) cap *= 2;
+    m_data.resize(std::min(cap, kMaxSize));
+}
+
+std::string BufBuilder::release() {
+    m_data.resize(m_len);
+    std::string out = std::move(m_data);
+    m_data = std::string();
+    m_len = 0;
+    m_pending = -1;
+    return out;
+}
+
+// ---- BSONObjBuilder
+
+BSONObjBuilder::BSONObjBuilder(int initsize)
+    : m_own(initsize), m_buf(m_own), m_offset(0), m_done(false), m_nested(false), m_depth(0) {
+    m_buf.appendNum(0);  // length, patched by done()
+}
+
+BSONObjBuilder::BSONObjBuilder(BufBuilder& parent)
+    : m_own(0), m_buf(parent), m_offset(0), m_done(false), m_nested(true), m_depth(0) {
+    if (parent.m_pending >= 0 && parent.m_pending == parent.len() - 4) {
+        // subobjStart already wrote the length field and counted us as open.
+        m_offset = parent.m_pending;
+        parent.m_pending = -1;
+        m_depth = parent.m_open;
+    } else {
+        m_offset = parent.len();
+        parent.appendNum(0);
+        m_depth = ++parent.m_open;
+    }
+}
+
+BSONObjBuilder::~BSONObjBuilder() {
+    // A top-level builder's bytes die with it; only a sub-document must be
+    // closed so the parent stays well formed.
+    if (m_nested && !m_done) {
+        try {
+            done();
+        } catch (...) {
+            // The parent still counts this builder as open, so its done()
+            // and obj() refuse to hand out the broken bytes.
+        }
+    }
+}
+
+char* BSONObjBuilder::startElement(char type, const char* k, std::size_t valueSize) {
+    const std::size_t keySize = std::strlen(k) + 1;
+    char* p = m_buf.grow(1 + keySize + valueSize);
+    p[0] = type;
+    copySmall(p + 1, k, keySize);
+    return p + 1 + keySize;
+}
+
+BSONObjBuilder& BSONObjBuilder::append(const char* k, const std::string& v) {
+    writeString(startElement(String, k, 5 + v.size()), v.data(), v.size());
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::append(const char* k, const char* v) {
+    if (v == nullptr) v = "";
+    const std::size_t n = std::strlen(v);
+    writeString(startElement(String, k, 5 + n), v, n);
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::append(const char* k, int v) {
+    std::memcpy(startElement(NumberInt, k, 4), &v, 4);
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::append(const char* k, long long v) {
+    const std::int64_t w = v;
+    std::memcpy(startElement(NumberLong, k, 8), &w, 8);
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::append(const char* k, double v) {
+    std::memcpy(startElement(NumberDouble, k, 8), &v, 8);
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::append(const char* k, bool v) {
+    *startElement(Bool, k, 1) = v ? 1 : 0;
+    return *this;
+}
+
+namespace {
+void checkSubDocument(const BSONObj& sub) {
+    if (sub.objsize() < 5)
+        throw BSONException("cannot append a BSON document of " + std::to_string(sub.objsize()) + " bytes");
+}
+}  // namespace
+
+BSONObjBuilder& BSONObjBuilder::append(const char* k, const BSONObj& sub) {
+    checkSubDocument(sub);
+    const std::size_t n = static_cast<std::size_t>(sub.objsize());
+    std::memcpy(startElement(Object, k, n), sub.objdata(), n);
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::appendArray(const char* k, const BSONObj& sub) {
+    checkSubDocument(sub);
+    const std::size_t n = static_cast<std::size_t>(sub.objsize());
+    std::memcpy(startElement(Array, k, n), sub.objdata(), n);
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::appendNull(const char* k) {
+    startElement(jstNULL, k, 0);
+    return *this;
+}
+
+BSONObjBuilder& BSONObjBuilder::append(const BSONElement& e) {
+    // An EOO would end the document early.
+    if (e.eoo()) throw BSONException("cannot append an EOO element");
+    const std::size_t n = static_cast<std::size_t>(e.size());
+    std::memcpy(m_buf.grow(n), e.rawdata(), n);
+    return *this;
+}
+
+BufBuilder& BSONObjBuilder::subobjStart(const char* k) {
+    startElement(Object, k, 4);
+    // The zeros stand in for the length until the child's done().
+    std::memset(m_buf.buf() + m_buf.len() - 4, 0, 4);
+    m_buf.m_pending = m_buf.len() - 4;
+    ++m_buf.m_open;
+    return m_buf;
+}
+
+BufBuilder& BSONObjBuilder::subarrayStart(const char* k) {
+    startElement(Array, k, 4);
+    std::memset(m_buf.buf() + m_buf.len() - 4, 0, 4);
+    m_buf.m_pending = m_buf.len() - 4;
+    ++m_buf.m_open;
+    return m_buf;
+}
+
+void BSONObjBuilder::done() {
+    if (m_done || m_offset < 0) return;
+    if (m_buf.m_open != m_depth)
+        throw BSONException("BSON builder finished while a sub-document builder inside it is still open");
+    if (m_buf.len() < m_offset + 4)
+        throw BSONException("BSON sub-document builder finished after its parent was handed over");
+    m_buf.appendChar(EOO);
+    m_buf.patchInt(m_offset, m_buf.len() - m_offset);
+    if (m_nested) --m_buf.m_open;
+    m_done = true;
+}
+
+BSONObj BSONObjBuilder::obj() {
+    if (m_nested) throw BSONException("obj() called on a sub-document builder; call done() instead");
+    if (m_offset < 0) throw BSONException("obj() called twice on one BSONObjBuilder");
+    done();
+    BSONObj out;
+    detail::Buffer* buffer = new detail::Buffer(m_buf.release());
+    out.m_holder.reset(buffer, false);
+    out.m_data = buffer->data();
+    m_offset = -1;
+    return out;
+}
+
+// ---- BSONArrayBuilder
+
+const char* BSONArrayBuilder::nextKey() {
+    char* end = std::to_chars(m_key, m_key + sizeof(m_key) - 1, m_i++).ptr;
+    *end = '\0';
+    return m_key;
+}
+
+}  // namespace bson

@@ -1,0 +1,106 @@
+#pragma once
+
+// Private to the BSON layer: the shared buffer and the raw layout helpers
+// the iterator, the checker and the JSON writer agree on.
+
+#include <bson/BSONObj.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the layer reads and writes BSON's little-endian numbers with memcpy");
+
+namespace bson {
+namespace detail {
+
+class Buffer {
+public:
+    // Starts owned once: adopt it with intrusive_ptr(b, false), which saves
+    // the atomic increments on the builder's hot path.
+    explicit Buffer(std::string bytes) : m_refs(1), m_bytes(std::move(bytes)) {}
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    const char* data() const { return m_bytes.data(); }
+    char* mutableData() { return &m_bytes[0]; }
+    std::size_t size() const { return m_bytes.size(); }
+
+private:
+    friend void intrusive_ptr_add_ref(Buffer* b);
+    friend void intrusive_ptr_release(Buffer* b);
+
+    std::atomic<int> m_refs;
+    std::string m_bytes;
+};
+
+// Nesting deeper than this is refused when outside bytes are checked, so
+// every recursive walk over a checked document stays shallow.
+const int kMaxDepth = 200;
+
+inline std::int32_t readInt32(const char* p) {
+    std::int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+const std::size_t kUnknownSize = static_cast<std::size_t>(-1);
+
+// Size of the value of an element of type t starting at v, read without
+// bounds checks: only for documents that were checked or built by us.
+// kUnknownSize for a type byte that is not a BSON type.
+inline std::size_t valueSize(unsigned char t, const char* v) {
+    auto len = [v] { return static_cast<std::size_t>(static_cast<std::uint32_t>(readInt32(v))); };
+    switch (t) {
+    case NumberDouble:
+    case Date:
+    case Timestamp:
+    case NumberLong:
+        return 8;
+    case String:
+    case Code:
+    case Symbol:
+        return 4 + len();
+    case Object:
+    case Array:
+    case CodeWScope:
+        return len();
+    case BinData:
+        return 5 + len();
+    case Undefined:
+    case jstNULL:
+    case static_cast<unsigned char>(MinKey):
+    case MaxKey:
+        return 0;
+    case jstOID:
+        return 12;
+    case Bool:
+        return 1;
+    case RegEx: {
+        std::size_t pattern = std::strlen(v) + 1;
+        return pattern + std::strlen(v + pattern) + 1;
+    }
+    case DBRef:
+        return 4 + len() + 12;
+    case NumberInt:
+        return 4;
+    case NumberDecimal:
+        return 16;
+    default:
+        return kUnknownSize;
+    }
+}
+
+// Checks outside bytes in place (the caller owns the copy): normalises Bool
+// value bytes, then walks every element and nested document with libbson's
+// iterator. Throws BSONException saying what and where.
+void checkDocument(char* data, std::size_t len);
+
+// Display form of a key or string: quotes, backslashes and control
+// characters escaped, every other byte as it is.
+void appendEscaped(std::string& out, const char* s, std::size_t n);
+
+}  // namespace detail
+}  // namespace bson
