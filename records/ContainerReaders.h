@@ -72,7 +72,7 @@ void readRecordPtrMap(const bson::BSONElement& e, std::map<std::string, boost::s
     std::string key;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i % 2 == 0) {
-            if (items[i].type() == bson::String) key = items[i].str();
+            if (items[i].type() == bson::String) kinds::readText(items[i], key);
             continue;
         }
         boost::shared_ptr<T> record;
@@ -84,7 +84,7 @@ void readRecordPtrMap(const bson::BSONElement& e, std::map<std::string, boost::s
 // Strings are cut at their first NUL; a non-String keeps what its position holds.
 inline void readStringVector(const bson::BSONElement& e, std::vector<std::string>& v) {
     detail::readPositions(e, v, std::string(), [](const bson::BSONElement& item, std::string& s) {
-        if (item.type() == bson::String) s = item.str();
+        if (item.type() == bson::String) kinds::readText(item, s);
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <climits>
 #include <string>
 
@@ -47,6 +48,13 @@ inline double readDouble(const bson::BSONElement& e) {
     }
 }
 
+// The text of a String element up to its first NUL, assigned in place so the
+// member keeps its capacity.
+inline void readText(const bson::BSONElement& e, std::string& v) {
+    const char* s = e.valuestr();
+    v.assign(s, ::strnlen(s, static_cast<std::size_t>(e.valuestrsize() - 1)));
+}
+
 // Doubles within 1e-8 of each other are equal; a NaN difference never is.
 inline bool doublesEqual(double a, double b) { return std::fabs(a - b) < 1e-8; }
 
@@ -70,7 +78,7 @@ struct ScalarKind : KindBase<V, Code> {
 template <class V>
 struct String : ScalarKind<String<V>, V, EQV_STRING> {
     static void read(const bson::BSONElement& e, V& v) {
-        if (e.type() == bson::String) v = e.str();
+        if (e.type() == bson::String) readText(e, v);
     }
     static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { b.append(key, v); }
 };

@@ -12,11 +12,12 @@ namespace bson {
 class QV_BSON_API BufBuilder {
 public:
     explicit BufBuilder(int initsize = 512);
+    ~BufBuilder();
     BufBuilder(const BufBuilder&) = delete;
     BufBuilder& operator=(const BufBuilder&) = delete;
 
     int len() const { return static_cast<int>(m_len); }
-    char* buf() { return m_data.empty() ? nullptr : &m_data[0]; }
+    char* buf() { return m_data; }
 
     void appendChar(char c) { *grow(1) = c; }
     void appendNum(int v) { appendRaw(&v, 4); }
@@ -26,7 +27,7 @@ public:
     // A C string and its terminating NUL.
     void appendStr(const char* s) { appendRaw(s, std::strlen(s) + 1); }
     // Overwrites four bytes written earlier (a length field).
-    void patchInt(int offset, int v) { std::memcpy(&m_data[offset], &v, 4); }
+    void patchInt(int offset, int v) { std::memcpy(m_data + offset, &v, 4); }
 
     // Hands the bytes written so far to the caller and empties the buffer.
     std::string release();
@@ -38,14 +39,20 @@ private:
 
     void appendRaw(const void* p, std::size_t n) { std::memcpy(grow(n), p, n); }
     char* grow(std::size_t n) {
-        if (m_len + n > m_data.size()) reserveFor(n);
-        char* p = &m_data[m_len];
+        if (n > m_cap - m_len) reserveFor(n);
+        char* p = m_data + m_len;
         m_len += n;
         return p;
     }
     void reserveFor(std::size_t n);
+    // The written bytes as a malloc'ed block for a document to own; the
+    // buffer is empty afterwards.
+    char* releaseBlock(std::size_t& size);
 
-    std::string m_data;  // capacity; bytes [0, m_len) are written
+    // malloc'ed and grown with realloc: growing neither zero-fills nor, when
+    // the allocator can extend in place, copies.
+    char* m_data;
+    std::size_t m_cap;
     std::size_t m_len;
     int m_open;     // sub-document builders open on this buffer
     int m_pending;  // length field written by subobjStart not yet taken by a builder, or -1

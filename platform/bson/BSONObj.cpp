@@ -41,7 +41,7 @@ BSONObj::BSONObj(const char* data, std::size_t len) : m_data(kEmptyDocument) {
         throw BSONException("BSON length field says " + std::to_string(field) + " bytes but " +
                             std::to_string(len) + " were given");
 
-    boost::intrusive_ptr<detail::Buffer> holder(new detail::Buffer(std::string(data, len)), false);
+    boost::intrusive_ptr<detail::Buffer> holder(detail::Buffer::copyOf(data, len), false);
     detail::checkDocument(holder->mutableData(), len);
     m_holder = std::move(holder);
     m_data = m_holder->data();

@@ -3,6 +3,8 @@
 #include "Internal.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <charconv>
 #include <string>
 
@@ -39,26 +41,50 @@ void writeString(char* p, const char* s, std::size_t n) {
 
 // ---- BufBuilder
 
-BufBuilder::BufBuilder(int initsize) : m_len(0), m_open(0), m_pending(-1) {
-    if (initsize > 0) m_data.resize(std::min(static_cast<std::size_t>(initsize), kMaxSize));
+BufBuilder::BufBuilder(int initsize) : m_data(nullptr), m_cap(0), m_len(0), m_open(0), m_pending(-1) {
+    if (initsize > 0) {
+        const std::size_t cap = std::min(static_cast<std::size_t>(initsize), kMaxSize);
+        m_data = static_cast<char*>(std::malloc(cap));
+        if (m_data == nullptr) throw std::bad_alloc();
+        m_cap = cap;
+    }
 }
+
+BufBuilder::~BufBuilder() { std::free(m_data); }
 
 void BufBuilder::reserveFor(std::size_t n) {
     if (n > kMaxSize - m_len)
         throw BSONException("BSON document of " + std::to_string(m_len + n) + " bytes exceeds the " +
                             std::to_string(BSONObjMaxSize) + "-byte limit");
     const std::size_t need = m_len + n;
-    std::size_t cap = std::max<std::size_t>(m_data.size(), 64);
+    std::size_t cap = std::max<std::size_t>(m_cap, 64);
     while (cap < need) cap *= 2;
-    m_data.resize(std::min(cap, kMaxSize));
+    cap = std::min(cap, kMaxSize);
+    char* grown = static_cast<char*>(std::realloc(m_data, cap));
+    if (grown == nullptr) throw std::bad_alloc();
+    m_data = grown;
+    m_cap = cap;
+}
+
+char* BufBuilder::releaseBlock(std::size_t& size) {
+    char* block = m_data;
+    size = m_len;
+    // A document is kept for long; give back what doubling left unused.
+    if (block != nullptr && m_cap - m_len > 256) {
+        if (char* shrunk = static_cast<char*>(std::realloc(block, m_len > 0 ? m_len : 1))) block = shrunk;
+    }
+    m_data = nullptr;
+    m_cap = 0;
+    m_len = 0;
+    m_pending = -1;
+    return block;
 }
 
 std::string BufBuilder::release() {
-    m_data.resize(m_len);
-    std::string out = std::move(m_data);
-    m_data = std::string();
-    m_len = 0;
-    m_pending = -1;
+    std::size_t n = 0;
+    char* block = releaseBlock(n);
+    std::string out(block ? block : "", n);
+    std::free(block);
     return out;
 }
 
@@ -205,7 +231,15 @@ BSONObj BSONObjBuilder::obj() {
     if (m_offset < 0) throw BSONException("obj() called twice on one BSONObjBuilder");
     done();
     BSONObj out;
-    detail::Buffer* buffer = new detail::Buffer(m_buf.release());
+    std::size_t size = 0;
+    char* block = m_buf.releaseBlock(size);
+    detail::Buffer* buffer;
+    try {
+        buffer = new detail::Buffer(block, size);
+    } catch (...) {
+        std::free(block);
+        throw;
+    }
     out.m_holder.reset(buffer, false);
     out.m_data = buffer->data();
     m_offset = -1;

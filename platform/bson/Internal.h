@@ -6,6 +6,9 @@
 #include <bson/BSONObj.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,20 +23,35 @@ class Buffer {
 public:
     // Starts owned once: adopt it with intrusive_ptr(b, false), which saves
     // the atomic increments on the builder's hot path.
-    explicit Buffer(std::string bytes) : m_refs(1), m_bytes(std::move(bytes)) {}
+    // Takes over a malloc'ed block of size bytes.
+    Buffer(char* block, std::size_t size) : m_refs(1), m_bytes(block), m_size(size) {}
+    // A copy of outside bytes.
+    static Buffer* copyOf(const char* data, std::size_t size) {
+        char* block = static_cast<char*>(std::malloc(size > 0 ? size : 1));
+        if (block == nullptr) throw std::bad_alloc();
+        std::memcpy(block, data, size);
+        try {
+            return new Buffer(block, size);
+        } catch (...) {
+            std::free(block);
+            throw;
+        }
+    }
+    ~Buffer() { std::free(m_bytes); }
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
 
-    const char* data() const { return m_bytes.data(); }
-    char* mutableData() { return &m_bytes[0]; }
-    std::size_t size() const { return m_bytes.size(); }
+    const char* data() const { return m_bytes; }
+    char* mutableData() { return m_bytes; }
+    std::size_t size() const { return m_size; }
 
 private:
     friend void intrusive_ptr_add_ref(Buffer* b);
     friend void intrusive_ptr_release(Buffer* b);
 
     std::atomic<int> m_refs;
-    std::string m_bytes;
+    char* m_bytes;
+    std::size_t m_size;
 };
 
 // Nesting deeper than this is refused when outside bytes are checked, so
