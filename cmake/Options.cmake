@@ -17,3 +17,17 @@ if(QV_SANITIZE)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
 endif()
+
+# qv_shared_library(name DEFINE <macro defined while building it> SOURCES ...):
+# a shared library of the project, its QVAlgoStructs:: alias, the public
+# headers under include/ and the project's warnings.
+function(qv_shared_library name)
+  cmake_parse_arguments(L "" "DEFINE" "SOURCES" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  add_library(QVAlgoStructs::${name} ALIAS ${name})
+  target_compile_definitions(${name} PRIVATE ${L_DEFINE})
+  target_include_directories(${name}
+    PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+    PRIVATE ${PROJECT_SOURCE_DIR})
+  qv_warnings(${name})
+endfunction()
