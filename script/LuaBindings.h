@@ -1,0 +1,451 @@
+#pragma once
+
+// What the generated Lua bindings of every record share: the container
+// faces, the handles that keep elements and container members valid,
+// property access by member kind, and registering classes once per state
+// without letting luabind's own global assignments meet a script's
+// __newindex.
+//
+// Header-only: the host's bindings of the sibling records use it too.
+// Include only from binding files (luabind takes seconds to compile).
+
+#include "script/LuaGlobals.h"
+
+#include <qvcore/IData.h>
+
+#include <luabind/luabind.hpp>
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/exception_handler.hpp>
+#include <luabind/get_main_thread.hpp>
+#include <luabind/handle.hpp>
+// Every binding file must see this: without it luabind matches a
+// boost::shared_ptr argument only against an instance held by exactly that
+// pointer type (no nil, no record held as shared_ptr<IData>).
+#include <luabind/shared_ptr_converter.hpp>
+
+#include <boost/shared_ptr.hpp>
+#include <boost/smart_ptr/bad_weak_ptr.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace qvcore {
+namespace script {
+
+// ---------------------------------------------------------------- errors
+
+// Raised by the containers' `at` for a missing element; scripts see exactly
+// the message, the standard library's own wording ("invalid vector<T>
+// subscript", "invalid map<K, T> key").
+class ContainerError : public std::out_of_range {
+public:
+    explicit ContainerError(const char* what) : std::out_of_range(what) {}
+};
+
+inline ContainerError subscriptError() { return ContainerError("invalid vector<T> subscript"); }
+inline ContainerError keyError() { return ContainerError("invalid map<K, T> key"); }
+
+inline void pushContainerError(lua_State* L, const ContainerError& e) { lua_pushstring(L, e.what()); }
+
+// A script hands an element of an object vector where a shared record is
+// wanted (Vec:push_back, a record-pointer member): luabind asks the element
+// for shared_from_this, which it cannot give.
+inline void pushNotShared(lua_State* L, const boost::bad_weak_ptr&) {
+    lua_pushstring(L, "the record is an element of an object vector, not a shared record");
+}
+
+// The framework's and the BSON layer's messages already say what is wrong.
+template <class E>
+void pushMessage(lua_State* L, const E& e) {
+    lua_pushstring(L, e.what());
+}
+
+// Without translators luabind would report "std::logic_error: '...'",
+// "std::runtime_error: '...'" and "std::exception: 'tr1::bad_weak_ptr'".
+// luabind keeps its translators process-wide; once per library is enough.
+inline void registerErrorTranslation() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        luabind::register_exception_handler<ContainerError>(&pushContainerError);
+        luabind::register_exception_handler<boost::bad_weak_ptr>(&pushNotShared);
+        luabind::register_exception_handler<FrameworkError>(&pushMessage<FrameworkError>);
+        luabind::register_exception_handler<bson::BSONException>(&pushMessage<bson::BSONException>);
+    });
+}
+
+// ---------------------------------------------------------------- vectors
+//
+// Free functions throughout: std::vector's members are noexcept, which
+// luabind's signature deduction does not survive under C++17.
+
+template <class V>
+std::uint64_t containerSize(const V& v) {
+    return v.size();
+}
+
+template <class V>
+void checkIndex(const V& v, std::uint64_t i) {
+    if (i >= v.size()) throw subscriptError();
+}
+
+// Values and shared records: at() hands out a copy of the element (for a
+// vector of shared pointers, the same record; a null pointer reads as nil).
+template <class V>
+typename V::value_type valueAt(const V& v, std::uint64_t i) {
+    checkIndex(v, i);
+    return v[static_cast<std::size_t>(i)];
+}
+
+// Copies the value in (for shared pointers: shares the record).
+template <class V>
+void pushBack(V& v, const typename V::value_type& x) {
+    v.push_back(x);
+}
+
+// ---------------------------------------------------------------- handles
+//
+// Scripts reach objects that live inside other objects: an element of an
+// object vector, a container member of a record. A raw pointer to such an
+// object dangles as soon as its storage moves (a push_back that reallocates
+// the vector, the record itself being an element that moves). So scripts
+// hold these through handles naming the parent script object and the way
+// down from it (an index, a member), resolved at every access: luabind
+// holds instances through any type with a get_pointer overload and calls it
+// at each use. A handle keeps its parent's script object alive, so an
+// element keeps its vector (and a member its record) after the script
+// dropped them; resolution goes down the chain of parents each time.
+
+// The script object a handle resolves through. The object_rep is a full
+// userdata, which Lua never moves, and the reference keeps it alive.
+class ScriptParent {
+public:
+    // The C++ object at `index` on L's stack.
+    ScriptParent(lua_State* L, int index)
+        : m_keep(luabind::get_main_thread(L), L, index), m_rep(luabind::detail::get_instance(L, index)) {
+        if (!m_rep) throw std::invalid_argument("not a C++ object");
+    }
+
+    // The parent's C++ object as it is now.
+    template <class V>
+    V* get() const {
+        std::pair<void*, int> p = m_rep->get_instance(luabind::detail::registered_class<V>::id);
+        if (!p.first || p.second < 0) throw std::logic_error("the object a script handle refers to is gone");
+        return static_cast<V*>(p.first);
+    }
+
+private:
+    luabind::handle m_keep;
+    luabind::detail::object_rep* m_rep;
+};
+
+// luabind calls methods and property accessors with the object at stack
+// index 1; the handle's parent is taken from there, checked against the
+// object the call got.
+template <class V>
+ScriptParent selfParent(lua_State* L, const V& self) {
+    ScriptParent parent(L, 1);
+    if (parent.get<V>() != &self) throw std::logic_error("luabind did not pass the object first");
+    return parent;
+}
+
+// An element of an object vector: the vector and the index.
+template <class V>
+struct ElementRef {
+    ScriptParent vec;
+    std::size_t index;
+};
+
+// Found by luabind through argument-dependent lookup. Scripts can only grow
+// a vector; one shrunk from C++ gives an error, never freed memory.
+template <class V>
+typename V::value_type* get_pointer(const ElementRef<V>& e) {
+    V* v = e.vec.template get<V>();
+    if (e.index >= v->size()) throw std::out_of_range("the vector element no longer exists");
+    return &(*v)[e.index];
+}
+
+template <class V>
+ElementRef<V> elementAt(const V& self, std::uint64_t i, lua_State* L) {
+    checkIndex(self, i);
+    return ElementRef<V>{selfParent(L, self), static_cast<std::size_t>(i)};
+}
+
+// A container member of a record: the record and the member.
+template <class R, class M, M R::*Member>
+struct MemberRef {
+    ScriptParent record;
+};
+
+template <class R, class M, M R::*Member>
+M* get_pointer(const MemberRef<R, M, Member>& m) {
+    return &(m.record.template get<R>()->*Member);
+}
+
+// The property of a container member: read as a handle into the record,
+// written by copy.
+template <class R, class M, M R::*Member>
+struct ContainerMember {
+    static MemberRef<R, M, Member> get(const R& self, lua_State* L) {
+        return MemberRef<R, M, Member>{selfParent(L, self)};
+    }
+    static void set(R& self, const M& value) { self.*Member = value; }
+};
+
+// VBool, VInt, ...: values in, copies out.
+template <class V>
+luabind::scope valueVectorClass(const char* name) {
+    return luabind::class_<V, boost::shared_ptr<V> >(name)
+        .def(luabind::constructor<>())
+        .def("size", &containerSize<V>)
+        .def("at", &valueAt<V>)
+        .def("push_back", &pushBack<V>);
+}
+
+// TVec: std::vector<boost::shared_ptr<T> >, the records shared.
+template <class T>
+luabind::scope sharedVectorClass(const char* name) {
+    return valueVectorClass<std::vector<boost::shared_ptr<T> > >(name);
+}
+
+// TObjVec: std::vector<T>; push_back copies the record, at() is the element
+// itself (through an ElementRef).
+template <class T>
+luabind::scope objectVectorClass(const char* name) {
+    typedef std::vector<T> V;
+    return luabind::class_<V, boost::shared_ptr<V> >(name)
+        .def(luabind::constructor<>())
+        .def("size", &containerSize<V>)
+        .def("at", &elementAt<V>)
+        .def("push_back", &pushBack<V>);
+}
+
+// std::map<K, boost::shared_ptr<T> >: records by key, shared.
+template <class M>
+std::vector<typename M::key_type> mapKeys(const M& m) {
+    std::vector<typename M::key_type> keys;
+    for (const auto& kv : m) keys.push_back(kv.first);
+    return keys;
+}
+
+template <class M>
+typename M::mapped_type mapAt(const M& m, const typename M::key_type& key) {
+    typename M::const_iterator it = m.find(key);
+    if (it == m.end()) throw keyError();
+    return it->second;
+}
+
+// nil for a missing key.
+template <class M>
+typename M::mapped_type mapFind(const M& m, const typename M::key_type& key) {
+    typename M::const_iterator it = m.find(key);
+    return it == m.end() ? typename M::mapped_type() : it->second;
+}
+
+template <class M>
+void mapSet(M& m, const typename M::key_type& key, const typename M::mapped_type& value) {
+    m[key] = value;
+}
+
+template <class M>
+std::uint64_t mapErase(M& m, const typename M::key_type& key) {
+    return m.erase(key);
+}
+
+template <class M>
+luabind::scope recordMapClass(const char* name) {
+    return luabind::class_<M, boost::shared_ptr<M> >(name)
+        .def(luabind::constructor<>())
+        .def("size", &containerSize<M>)
+        .def("keys", &mapKeys<M>)
+        .def("at", &mapAt<M>)
+        .def("find", &mapFind<M>)
+        .def("set", &mapSet<M>)
+        .def("erase", &mapErase<M>);
+}
+
+// ---------------------------------------------------------------- properties
+//
+// One macro per member kind (the kind column of a member table), expanded
+// inside a class_ chain for QV_RECORD:
+//   scalars (String, Int, Double, Bool, Enum): by value; enumerations as
+//     numbers;
+//   RecordPtr: the shared pointer by value (def_readwrite would hand out a
+//     reference that luabind empties at the first read); the record it
+//     points to is shared, writing stores the pointer (shares, like the
+//     kind's own assignment);
+//   containers (RecordPtrMap, StringVector, DoubleVector, EnumVector,
+//     RecordVector): the container itself, through a MemberRef that keeps
+//     the record's script object alive (def_readwrite's plain reference
+//     would dangle once a record that is a vector element moves); writing
+//     assigns a copy.
+// A new kind needs a macro here; without one the table does not compile.
+#define QV_SCRIPT_PROPERTY_BY_VALUE(member) .def_readwrite(#member, &QV_RECORD::member)
+#define QV_SCRIPT_PROPERTY_BY_REFERENCE(member)                                                              \
+    .property(#member,                                                                                      \
+              &::qvcore::script::ContainerMember<QV_RECORD, decltype(QV_RECORD::member), &QV_RECORD::member>::get, \
+              &::qvcore::script::ContainerMember<QV_RECORD, decltype(QV_RECORD::member), &QV_RECORD::member>::set)
+#define QV_SCRIPT_PROPERTY_String QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Int QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Double QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Bool QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Enum QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_RecordPtr(member)                                       \
+    .property(#member, &::qvcore::script::SharedMember<&QV_RECORD::member>::get, \
+              &::qvcore::script::SharedMember<&QV_RECORD::member>::set)
+#define QV_SCRIPT_PROPERTY_RecordPtrMap QV_SCRIPT_PROPERTY_BY_REFERENCE
+#define QV_SCRIPT_PROPERTY_StringVector QV_SCRIPT_PROPERTY_BY_REFERENCE
+#define QV_SCRIPT_PROPERTY_DoubleVector QV_SCRIPT_PROPERTY_BY_REFERENCE
+#define QV_SCRIPT_PROPERTY_EnumVector QV_SCRIPT_PROPERTY_BY_REFERENCE
+#define QV_SCRIPT_PROPERTY_RecordVector QV_SCRIPT_PROPERTY_BY_REFERENCE
+
+// The class a container member's reference is handed out as must be
+// registered. Most have an owner: VString and VDouble (the host),
+// <T>ObjVec for a RecordVector of T (T's own init). Enumeration vectors and
+// record-pointer maps have none, so the record's init registers a class for
+// the member's type when the state has none yet: unnamed in the globals
+// (scripts reach them through the members), called "<Record>.<member>" in
+// luabind's messages, the first record's name when two share a type.
+#define QV_SCRIPT_MEMBER_CLASS_NONE(member)
+#define QV_SCRIPT_MEMBER_CLASS_String QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_Int QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_Double QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_Bool QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_Enum QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_RecordPtr QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_StringVector QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_DoubleVector QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_RecordVector QV_SCRIPT_MEMBER_CLASS_NONE
+#define QV_SCRIPT_MEMBER_CLASS_EnumVector(member)                                           \
+    ::qvcore::script::registerMemberClass<decltype(QV_RECORD::member)>(                     \
+        L, QV_STR(QV_RECORD) "." #member, &::qvcore::script::valueVectorClass<decltype(QV_RECORD::member)>);
+#define QV_SCRIPT_MEMBER_CLASS_RecordPtrMap(member)                                         \
+    ::qvcore::script::registerMemberClass<decltype(QV_RECORD::member)>(                     \
+        L, QV_STR(QV_RECORD) "." #member, &::qvcore::script::recordMapClass<decltype(QV_RECORD::member)>);
+
+template <auto Member>
+struct SharedMember;
+
+template <class R, class P, P R::*Member>
+struct SharedMember<Member> {
+    static P get(const R& r) { return r.*Member; }
+    static void set(R& r, const P& p) { r.*Member = p; }
+};
+
+// ---------------------------------------------------------------- registration
+
+inline bool isRegistered(lua_State* L, const std::type_info& type) {
+    luabind::detail::class_registry* r = luabind::detail::class_registry::get_registry(L);
+    return r && r->find_class(luabind::type_id(type)) != nullptr;
+}
+
+// Every init needs luabind opened and IData registered by the host (a class
+// deriving from an unregistered one trips an assertion inside luabind).
+inline void requireHost(lua_State* L, const std::string& who) {
+    registerErrorTranslation();
+    if (!luabind::detail::class_registry::get_registry(L))
+        throw std::runtime_error(who + ": luabind is not open in this Lua state (the host calls luabind::open)");
+    if (!isRegistered(L, typeid(IData)))
+        throw std::runtime_error(who + ": IData is not registered in this Lua state (the host registers it)");
+}
+
+// A record's three classes: the record, TVec and TObjVec. Registering a
+// class twice in one state aborts inside luabind, so a second init skips
+// registration; all three are registered together or not at all.
+template <class T>
+bool needsRegistration(lua_State* L, const std::string& who) {
+    const bool r = isRegistered(L, typeid(T));
+    const bool v = isRegistered(L, typeid(std::vector<boost::shared_ptr<T> >));
+    const bool o = isRegistered(L, typeid(std::vector<T>));
+    if (r && v && o) return false;
+    if (!r && !v && !o) return true;
+    throw std::runtime_error(who + ": some of the record's classes are registered in this state, others are not");
+}
+
+// The registry table keeping the class objects registered through
+// ScratchGlobals, by class name.
+inline const char* classStashKey() { return "qvcore.script.classes"; }
+
+// luabind assigns class names to the globals with lua_settable outside any
+// protected call, where a raising __newindex would panic. While this lives
+// the state's global table is a fresh plain table; luabind registers into
+// it, keep() moves the class objects to the stash and the destructor puts
+// the real global table back. The caller then assigns the class names under
+// protection (addClassGlobals). No script code runs meanwhile.
+class ScratchGlobals {
+public:
+    explicit ScratchGlobals(lua_State* L) : m_L(L), m_top(lua_gettop(L)), m_saved(LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        m_saved = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_newtable(L);
+        lua_rawseti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    }
+    ~ScratchGlobals() {
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_saved);
+        lua_rawseti(m_L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        luaL_unref(m_L, LUA_REGISTRYINDEX, m_saved);
+        lua_settop(m_L, m_top);
+    }
+    ScratchGlobals(const ScratchGlobals&) = delete;
+    ScratchGlobals& operator=(const ScratchGlobals&) = delete;
+
+    void keep(const std::vector<const char*>& names) {
+        lua_getfield(m_L, LUA_REGISTRYINDEX, classStashKey());
+        if (lua_isnil(m_L, -1)) {
+            lua_pop(m_L, 1);
+            lua_newtable(m_L);
+            lua_pushvalue(m_L, -1);
+            lua_setfield(m_L, LUA_REGISTRYINDEX, classStashKey());
+        }
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);  // the scratch table
+        for (const char* name : names) {
+            lua_getfield(m_L, -1, name);
+            if (lua_isnil(m_L, -1)) throw std::logic_error(std::string("luabind did not register ") + name);
+            lua_setfield(m_L, -3, name);
+        }
+        lua_pop(m_L, 2);
+    }
+
+private:
+    lua_State* m_L;
+    int m_top;
+    int m_saved;
+};
+
+// Registers the class of a container member (see QV_SCRIPT_MEMBER_CLASS_*)
+// unless the state has one for that type. The class stays out of the
+// globals; luabind keeps it alive by itself.
+template <class V>
+void registerMemberClass(lua_State* L, const char* name, luabind::scope (*face)(const char*)) {
+    if (isRegistered(L, typeid(V))) return;
+    ScratchGlobals scratch(L);
+    luabind::module(L)[face(name)];
+}
+
+// Queues the class objects kept in the stash under their names. A class
+// that something else registered (no stash entry) keeps its global as is.
+inline void addClassGlobals(lua_State* L, GlobalAssignments& a, const std::vector<const char*>& names) {
+    lua_getfield(L, LUA_REGISTRYINDEX, classStashKey());
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const int stash = lua_gettop(L);
+    for (const char* name : names) {
+        lua_getfield(L, stash, name);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        a.add(name);  // the value is on top already
+    }
+    lua_remove(L, stash);  // the values move down into place
+}
+
+}  // namespace script
+}  // namespace qvcore
