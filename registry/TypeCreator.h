@@ -13,7 +13,7 @@ namespace qvcore {
 // returned pointer alone and deleted as an R; if filling it throws, the
 // pointer destroys it on the way out.
 template <class R>
-class TypeCreator : public IDataCreator {
+class TypeCreator final : public IDataCreator {
 public:
     TypeCreator() : IDataCreator() {}
 

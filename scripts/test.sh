@@ -43,7 +43,7 @@ TSAN_LABEL="concurrency"
 # Name patterns of the test binaries tried in this order for the valgrind
 # stage; the first one built wins, failing all of them the first test binary
 # found under build/tests.
-VALGRIND_PREFERRED=('*registry*' '*record*' '*bson*')
+VALGRIND_PREFERRED=('robustness_tests' '*registry*' '*record*' '*bson*')
 VALGRIND_SUPPRESSIONS="$ROOT/scripts/valgrind.supp"
 
 ALL_STAGES=(setup main asan tsan fuzz valgrind)
@@ -145,7 +145,7 @@ stage_fuzz() {
   fi
   CC=clang CXX=clang++ configure "$FUZZ_DIR" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQV_BUILD_FUZZERS=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCHMARKS=OFF
+    -DQV_BUILD_FUZZERS=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCHMARKS=OFF -DQV_SANITIZE=address,undefined
   build "$FUZZ_DIR"
   # scripts/fuzz.sh BUILD_DIR runs every fuzz target built there, each for
   # QV_FUZZ_SECONDS seconds, and fails when one of them finds a crash.

@@ -76,7 +76,8 @@ TEST(RecordPattern, AssignmentAndComparisonGoThroughTheFramework) {
     EXPECT_EQ(a.m_strInfo, "info");
     a.m_dPrice = 10.5 + 1e-9;  // within tolerance
     EXPECT_TRUE(a == b);
-    a = a;
+    const CSingleOrder& same = a;
+    a = same;  // self-assignment
     EXPECT_EQ(a.m_strClOrdID, "A1");
 }
 
