@@ -2,6 +2,7 @@
 
 #include <qvcore/FieldDes.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ public:
     // The members in declaration order.
     const std::vector<const FieldDes*>& fields() const { return m_vOrdered; }
 
+    // About the size of the last document written for this type in a
+    // format (0 for v1, 1 for v2): where a builder for the next one starts,
+    // so it need not grow as it goes. Updated only when the size moves a
+    // lot, so threads writing records of one type rarely touch it.
+    int sizeHint(int format) const { return m_nSizeHint[format].load(std::memory_order_relaxed); }
+    void noteSize(int format, int size) const {
+        const int hint = sizeHint(format);
+        if (size > hint || size < hint / 2) m_nSizeHint[format].store(size, std::memory_order_relaxed);
+    }
+
     // The descriptor of a field id; throws FrameworkError when there is none.
     const FieldDes& getFieldDes(int fieldId) const;
     // nullptr when there is none.
@@ -47,6 +58,7 @@ private:
     void index();
     std::vector<const FieldDes*> m_vOrdered;
     std::unordered_map<std::string_view, std::size_t> m_mByName;  // views of m_strName
+    mutable std::atomic<int> m_nSizeHint[2];
 };
 
 }  // namespace qvcore

@@ -5,6 +5,7 @@
 
 #include <boost/core/demangle.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -179,12 +180,18 @@ void IData::toBsonWithBson(bson::BSONObjBuilder& b) const {
 bson::BSONObj IData::toBSON(EBsonFormat format, bool writeAll) const {
     if (format != BSON_V1 && format != BSON_V2)
         throw FrameworkError("unknown BSON format " + std::to_string(static_cast<int>(format)));
-    bson::BSONObjBuilder b;
+    const StructDes& d = registeredDes("write");
+    const int slot = format == BSON_V1 ? 0 : 1;
+    // Start at the size of the last document: a doubling builder would
+    // otherwise grow (and copy) two or three times for a full record.
+    bson::BSONObjBuilder b(d.sizeHint(slot) > 0 ? d.sizeHint(slot) + 64 : 512);
     if (format == BSON_V1)
         appendElements(b);
     else
         appendElements_v2(b, writeAll);
-    return b.obj();
+    bson::BSONObj obj = b.obj();
+    d.noteSize(slot, obj.objsize());
+    return obj;
 }
 
 }  // namespace qvcore

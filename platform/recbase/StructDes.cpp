@@ -5,10 +5,11 @@
 
 namespace qvcore {
 
-StructDes::StructDes() : m_nTypeId(-1), m_nParentTypeId(-1) {}
+StructDes::StructDes() : m_nTypeId(-1), m_nParentTypeId(-1), m_nSizeHint{0, 0} {}
 
 StructDes::StructDes(int typeId, int parentTypeId, std::string name, const std::map<int, FieldDes>& fields)
-    : m_nTypeId(typeId), m_nParentTypeId(parentTypeId), m_strName(std::move(name)), m_mFields(fields) {
+    : m_nTypeId(typeId), m_nParentTypeId(parentTypeId), m_strName(std::move(name)), m_mFields(fields),
+      m_nSizeHint{0, 0} {
     index();
 }
 
@@ -16,7 +17,8 @@ StructDes::StructDes(const StructDes& other)
     : m_nTypeId(other.m_nTypeId),
       m_nParentTypeId(other.m_nParentTypeId),
       m_strName(other.m_strName),
-      m_mFields(other.m_mFields) {
+      m_mFields(other.m_mFields),
+      m_nSizeHint{other.sizeHint(0), other.sizeHint(1)} {
     index();
 }
 
@@ -26,6 +28,7 @@ StructDes& StructDes::operator=(const StructDes& other) {
         m_nParentTypeId = other.m_nParentTypeId;
         m_strName = other.m_strName;
         m_mFields = other.m_mFields;
+        for (int f = 0; f < 2; ++f) m_nSizeHint[f].store(other.sizeHint(f), std::memory_order_relaxed);
         index();
     }
     return *this;
