@@ -47,12 +47,9 @@ if [ "${QV_SKIP_SETUP:-0}" != 1 ]; then
   bash "$ROOT/scripts/setup.sh"
 fi
 
-if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
-  note "$BUILD_DIR was configured with another generator; starting it afresh"
-  rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
-fi
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCHMARKS=ON >/dev/null \
+# shellcheck source=scripts/configure.sh
+. "$ROOT/scripts/configure.sh"
+qv_configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCHMARKS=ON >/dev/null \
   || die "configuring $BUILD_DIR failed"
 cmake --build "$BUILD_DIR" --parallel "$JOBS" --target qv_bench \
   || die "building qv_bench failed"

@@ -46,12 +46,9 @@ if [ "${QV_SKIP_SETUP:-0}" != 1 ]; then
 fi
 
 # Same options as the main build of scripts/test.sh, so both share build/.
-if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
-  note "$BUILD_DIR was configured with another generator; starting it afresh"
-  rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
-fi
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DQV_WERROR="$WERROR" >/dev/null \
+# shellcheck source=scripts/configure.sh
+. "$ROOT/scripts/configure.sh"
+qv_configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DQV_WERROR="$WERROR" >/dev/null \
   || die "configuring $BUILD_DIR failed (run: cmake -S . -B build -G Ninja)"
 
 if ! ninja -C "$BUILD_DIR" -t targets all 2>/dev/null | grep -q "^$RUNNER_TARGET:"; then

@@ -53,6 +53,8 @@ trap 'rm -rf "$LOG_DIR"' EXIT
 
 banner() { printf '\n==== %s ====\n' "$*"; }
 note() { printf 'test.sh: %s\n' "$*"; }
+# shellcheck source=scripts/configure.sh
+. "$ROOT/scripts/configure.sh"
 
 # Inside a stage: give up on it with a reason (reported as "skipped").
 skip() {
@@ -65,15 +67,7 @@ skip() {
 configure() {
   local dir="$1"
   shift
-  # A tree set up earlier by hand with another generator cannot be reused.
-  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
-    note "$dir was configured with another generator; starting it afresh"
-    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
-  fi
-  cmake -S "$ROOT" -B "$dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-    -DQV_WERROR="$WERROR" \
-    "$@"
+  qv_configure "$dir" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DQV_WERROR="$WERROR" "$@"
 }
 
 build() {
