@@ -13,6 +13,7 @@
 #include <cstring>
 #include <climits>
 #include <string>
+#include <type_traits>
 
 namespace qvcore {
 namespace kinds {
@@ -92,7 +93,12 @@ struct Int32Kind : ScalarKind<Int32Kind<V, Code>, V, Code> {
 template <class V>
 struct Int : Int32Kind<V, EQV_INT> {};
 template <class V>
-struct Enum : Int32Kind<V, EQV_ENUM> {};
+struct Enum : Int32Kind<V, EQV_ENUM> {
+    // Documents carry enumerations as Int32: any such value must be a value of V.
+    static_assert(std::is_enum<V>::value && std::is_same<typename std::underlying_type<V>::type, int>::value &&
+                      sizeof(V) == 4,
+                  "an enumeration member needs a fixed 32-bit int underlying type (enum E : int)");
+};
 
 template <class V>
 struct Double : ScalarKind<Double<V>, V, EQV_DOUBLE> {

@@ -2,7 +2,22 @@
 
 // Everything a host needs: every record class and the two entry points.
 
+// One header per row of <qvcore/tables/Records.def>; a row without its
+// header here stops the library's build.
 #include <qvcore/CSingleOrder.h>
+#include <qvcore/CSingleOrderReport.h>
+#include <qvcore/CSubOrderReports.h>
+#include <qvcore/CAlgoMiscInfo.h>
+#include <qvcore/CAlgoTaskStockInfo.h>
+#include <qvcore/CAlgoCmdStockInfo.h>
+#include <qvcore/CAlgoPerformDataTask.h>
+#include <qvcore/CAlgoPerformDataCommand.h>
+#include <qvcore/CAlgorithmHelp.h>
+#include <qvcore/CAlgoGroupTradeParam.h>
+#include <qvcore/CAlgoActionRecord.h>
+#include <qvcore/CAccountAlgoPerformData.h>
+#include <qvcore/CAccountPerformData.h>
+#include <qvcore/CStockPerformData.h>
 
 struct lua_State;
 

@@ -15,7 +15,16 @@ local function libraryGlobals()
 end
 
 check.case("QV_ globals: one per record type, holding its type id", function()
-  local expected = { QV_CSingleOrder = 20301 }
+  local expected = {
+    QV_CSingleOrder = 20301, QV_CSingleOrderReport = 20302, QV_CSubOrderReports = 20303, QV_CAlgoMiscInfo = 20304,
+    QV_CAlgoTaskStockInfo = 20305, QV_CAlgoCmdStockInfo = 20306, QV_CAlgoPerformDataTask = 20307,
+    QV_CAlgoPerformDataCommand = 20308, QV_CAlgorithmHelp = 20309, QV_CAlgoGroupTradeParam = 20310,
+    QV_CAlgoActionRecord = 20311, QV_CAccountAlgoPerformData = 20313, QV_CAccountPerformData = 20315,
+    QV_CStockPerformData = 20317,
+  }
+  local count = 0
+  for _ in pairs(expected) do count = count + 1 end
+  check.eq(count, 14, "type-id globals expected")
   for name, id in pairs(expected) do check.eq(rawget(_G, name), id, name) end
   for k, v in pairs(_G) do
     if type(k) == "string" and k:find("^QV_") then check.eq(v, expected[k], "unexpected global " .. k) end

@@ -49,6 +49,9 @@ struct Reference {
     std::string key;
     std::string json;
     bool equalsItsCopy;
+    // Nested records compare by identity: one read from the same document
+    // again shares none of them with the shared record.
+    bool equalsAFreshRead;
     boost::shared_ptr<const IData> shared;
 };
 
@@ -66,6 +69,8 @@ std::vector<Reference> references() {
             r.key = record->getKey();
             r.json = r.document.jsonString();
             r.equalsItsCopy = record->isEqual(record->copy().get());
+            r.equalsAFreshRead =
+                record->isEqual(TypeManager::instance()->createFromBson(typeId, r.document, BSON_V1).get());
             r.shared = record;
             refs.push_back(r);
         }
@@ -127,7 +132,7 @@ void useRecords(const std::vector<Reference>& refs, int thread, Failures& failur
             // One record read by every thread at once.
             expect(bytesOf(r.shared->toBSON(BSON_V2, true)) == r.written[1], "shared record written");
             expect(r.shared->getKey() == r.key, "shared record key");
-            expect(r.shared->isEqual(record.get()) == r.equalsItsCopy, "shared record compared");
+            expect(r.shared->isEqual(record.get()) == r.equalsAFreshRead, "shared record compared");
             target->assign(r.shared.get());
             expect(bytesOf(target->toBSON(BSON_V2)) == r.written[2], "assignment from the shared record");
         }
