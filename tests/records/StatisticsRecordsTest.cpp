@@ -183,6 +183,13 @@ TEST(StatisticsKeyText, GenKeyOfTheKeyMembersIsWhatToStreamWrites) {
     EXPECT_EQ(CStockPerformData::genKey(s.m_strExchangeId, s.m_strInstrumentId, s.m_strSide), keyOf(s));
 }
 
+TEST(StatisticsKeyText, DefaultKeysHaveTheirLengths) {
+    EXPECT_EQ(keyOf(CAlgoTaskStockInfo()).size(), 64u);
+    EXPECT_EQ(keyOf(CAlgoCmdStockInfo()).size(), 26u);
+    EXPECT_EQ(keyOf(CAccountPerformData()).size(), 0u);
+    EXPECT_EQ(keyOf(CStockPerformData()).size(), 8u);
+}
+
 TEST(StatisticsKeyText, IsAppendedToWhatTheStreamHolds) {
     std::ostringstream os;
     os << "[";
