@@ -8,6 +8,7 @@
 #include <qvcore/TypeManager.h>
 #include <qvcore/VarnelStructs.h>
 
+#include <string>
 #include <vector>
 
 namespace qvrobust {
@@ -31,6 +32,13 @@ inline void registerRecordTypes() {
         return true;
     }();
     (void)once;
+}
+
+// The class name of a type id, for naming test cases; registers first, as
+// test discovery asks before any test runs.
+inline std::string recordTypeName(int typeId) {
+    registerRecordTypes();
+    return qvcore::TypeManager::instance()->getStructDes(typeId).m_strName;
 }
 
 }  // namespace qvrobust
