@@ -51,28 +51,6 @@ typedef ContainerTest containers;
 template <class P>
 class ContainerTestWithParam : public ContainerTest, public ::testing::WithParamInterface<P> {};
 
-// Elements by hand: type byte, key, value.
-inline std::string strEl(const std::string& key, const std::string& s) { return el('\x02', key, strval(s)); }
-inline std::string intEl(const std::string& key, int v) { return el('\x10', key, le32(v)); }
-inline std::string longEl(const std::string& key, long long v) { return el('\x12', key, le64(v)); }
-inline std::string dblEl(const std::string& key, double v) { return el('\x01', key, f64(v)); }
-inline std::string boolEl(const std::string& key, bool v) { return el('\x08', key, std::string(1, v ? '\1' : '\0')); }
-inline std::string nullEl(const std::string& key) { return el('\x0A', key, ""); }
-inline std::string objEl(const std::string& key, const std::string& body) { return el('\x03', key, doc(body)); }
-inline std::string arrEl(const std::string& key, const std::string& body) { return el('\x04', key, doc(body)); }
-
-// A checked document around the given elements.
-inline bson::BSONObj docOf(const std::string& body) {
-    const std::string bytes = doc(body);
-    return bson::BSONObj(bytes.data(), bytes.size());
-}
-
-// The body of a document: its elements without length field and final NUL.
-inline std::string bodyOf(const bson::BSONObj& o) {
-    const std::string all = bytesOf(o);
-    return all.substr(4, all.size() - 5);
-}
-
 // A record's members as the v1 writer lays them out.
 inline std::string v1Body(const IData& r) { return bodyOf(r.toBSON(BSON_V1)); }
 

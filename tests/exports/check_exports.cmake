@@ -1,4 +1,5 @@
-# Usage: cmake -DNM=nm -DLIB=libQVAlgoStructs.so -DCLASSES="A;B" -P check_exports.cmake
+# Usage: cmake -DNM=nm -DLIB=libQVAlgoStructs.so -DCLASSES="A;B" -DTABLES=include/qvcore/tables
+#          -P check_exports.cmake
 execute_process(COMMAND ${NM} -DC --defined-only ${LIB} OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -27,7 +28,15 @@ foreach(cls ${CLASSES})
   expect(" T qvcore::${cls}::toLogStream\\(")
   expect(" T qvcore::${cls}::genKey(\\[abi:cxx11\\])?\\(")
   expect(" B qvcore::${cls}::s_desc")
-  expect(" R qvcore::${cls}::ITEM_m_")
+  # Every member's field-id constant, from the class's member table.
+  file(STRINGS ${TABLES}/${cls}.def _rows REGEX "^QV_FIELD\\(")
+  if(NOT _rows)
+    set(missing ${missing} "the member table ${TABLES}/${cls}.def")
+  endif()
+  foreach(row ${_rows})
+    string(REGEX REPLACE "^QV_FIELD\\( *[0-9]+, *([A-Za-z0-9_]+).*" "\\1" member "${row}")
+    expect(" R qvcore::${cls}::ITEM_${member}\n")
+  endforeach()
 endforeach()
 if(missing)
   message(FATAL_ERROR "not exported:\n  ${missing}")

@@ -1,13 +1,10 @@
-// Documents a host may be handed, malformed or merely odd, taken the host's
-// way: bson::BSONObj over the bytes, then TypeManager::createFromBson in
-// format v1 and in v2. Each row has exactly one outcome in both formats:
-// refused by the BSON layer, refused while the record is read (both with a
-// BSONException naming the problem, and no record), or read leniently into
-// the members the row checks. Documents carry their members under both key
-// forms (member name and position) so one check covers both formats.
+// Documents a host may be handed, malformed or merely odd, on the host's
+// road (BadInputRoad.h), and what is written when they are read. Documents
+// carry their members under both key forms (member name and position) so
+// one check covers both formats.
 
+#include "BadInputRoad.h"
 #include "CRobustProbe.h"
-#include "LiveAllocations.h"
 #include "RegisteredTypes.h"
 
 #include <qvcore/CAlgorithmsParamNode.h>
@@ -22,7 +19,6 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +31,18 @@ using qvcore::CSingleOrder;
 using qvcore::EBsonFormat;
 using qvcore::IData;
 using qvcore::TypeManager;
+using qvrobust::BadInput;
+using qvrobust::ByName;
+using qvrobust::Check;
+using qvrobust::Outcome;
+using qvrobust::Stage;
+using qvrobust::accepted;
+using qvrobust::as;
+using qvrobust::kFormats;
+using qvrobust::refused;
+using qvrobust::refusedReading;
+using qvrobust::road;
+using qvrobust::stageName;
 using ::testing::HasSubstr;
 
 namespace {
@@ -98,97 +106,6 @@ std::string overTheSizeLimit() {
     return documentOfSize(static_cast<std::size_t>(bson::BSONObjMaxSize) + 1, "m_strText");
 }
 std::string atTheSizeLimit() { return twoKeyDocumentOfSize(static_cast<std::size_t>(bson::BSONObjMaxSize)); }
-
-// A row's bytes: written out, or made by a function when the row runs.
-class Bytes {
-public:
-    Bytes(std::string bytes) : m_bytes(std::move(bytes)) {}
-    Bytes(std::string (*make)()) : m_make(make) {}
-    std::string get() const { return m_make ? m_make() : m_bytes; }
-    bool made() const { return m_make != nullptr; }
-    std::size_t size() const { return m_bytes.size(); }
-
-private:
-    std::string m_bytes;
-    std::string (*m_make)() = nullptr;
-};
-
-// ---- the host's road
-
-enum class Stage { Accepted, RefusedByLayer, RefusedByReading };
-
-const char* stageName(Stage s) {
-    switch (s) {
-    case Stage::Accepted: return "accepted";
-    case Stage::RefusedByLayer: return "refused by the BSON layer";
-    case Stage::RefusedByReading: return "refused while reading the record";
-    }
-    return "?";
-}
-
-struct Outcome {
-    Stage stage = Stage::Accepted;
-    std::string message;
-    boost::shared_ptr<IData> record;
-};
-
-// Anything other than a BSONException escapes and fails the test.
-Outcome road(const std::string& bytes, int typeId, EBsonFormat format) {
-    Outcome out;
-    bson::BSONObj obj;
-    try {
-        obj = bson::BSONObj(bytes.data(), bytes.size());
-    } catch (const bson::BSONException& e) {
-        out.stage = Stage::RefusedByLayer;
-        out.message = e.what();
-        return out;
-    }
-    try {
-        out.record = TypeManager::instance()->createFromBson(typeId, obj, format);
-    } catch (const bson::BSONException& e) {
-        out.stage = Stage::RefusedByReading;
-        out.message = e.what();
-    }
-    return out;
-}
-
-// ---- the table
-
-using Check = std::function<void(const IData&)>;
-
-// A check on the concrete record class.
-template <class R, class F>
-Check as(F f) {
-    return [f](const IData& d) {
-        const R* r = dynamic_cast<const R*>(&d);
-        ASSERT_NE(r, nullptr) << "a record of another class";
-        f(*r);
-    };
-}
-
-struct BadInput {
-    const char* name;
-    Bytes bytes;
-    Stage stage;
-    std::string message;  // a part of the BSONException's message, when refused
-    int typeId;
-    Check check;  // the members read, when accepted
-};
-
-void PrintTo(const BadInput& c, std::ostream* os) {
-    *os << c.name;
-    if (!c.bytes.made()) *os << " (" << c.bytes.size() << " bytes)";
-}
-
-BadInput refused(const char* name, Bytes bytes, std::string message) {
-    return {name, std::move(bytes), Stage::RefusedByLayer, std::move(message), CSingleOrder::TYPE_ID, nullptr};
-}
-BadInput refusedReading(const char* name, Bytes bytes, std::string message, int typeId) {
-    return {name, std::move(bytes), Stage::RefusedByReading, std::move(message), typeId, nullptr};
-}
-BadInput accepted(const char* name, Bytes bytes, int typeId, Check check) {
-    return {name, std::move(bytes), Stage::Accepted, "", typeId, std::move(check)};
-}
 
 const std::string kSymbol = el(kString, "m_strSymbol", str("600519.SH"));  // 27 bytes
 
@@ -332,45 +249,9 @@ protected:
     static void SetUpTestSuite() { registerAll(); }
 };
 
-const EBsonFormat kFormats[] = {BSON_V1, BSON_V2};
+TEST_P(BadInputRoad, GivesExactlyItsOutcome) { qvrobust::expectItsOutcome(GetParam()); }
 
-TEST_P(BadInputRoad, GivesExactlyItsOutcome) {
-    const BadInput& c = GetParam();
-    const std::string bytes = c.bytes.get();
-    for (EBsonFormat format : kFormats) {
-        SCOPED_TRACE(format == BSON_V1 ? "format v1" : "format v2");
-        const Outcome out = road(bytes, c.typeId, format);
-        ASSERT_STREQ(stageName(out.stage), stageName(c.stage)) << out.message;
-        if (c.stage == Stage::Accepted) {
-            ASSERT_TRUE(out.record);
-            EXPECT_EQ(out.record->getStructDes().m_nTypeId, c.typeId);
-            c.check(*out.record);
-        } else {
-            EXPECT_THAT(out.message, HasSubstr(c.message));
-            EXPECT_FALSE(out.record) << "a record came back from a refused document";
-        }
-    }
-}
-
-// Whatever the outcome, once it is dropped nothing it allocated is left:
-// a refused read frees the record it had started.
-TEST_P(BadInputRoad, LeavesNothingAllocated) {
-    const BadInput& c = GetParam();
-    const std::string bytes = c.bytes.get();
-    for (EBsonFormat format : kFormats) {
-        (void)road(bytes, c.typeId, format);  // first use may set up lasting state
-        const long before = qvrobust::liveAllocations();
-        (void)road(bytes, c.typeId, format);
-        EXPECT_EQ(qvrobust::liveAllocations(), before) << (format == BSON_V1 ? "format v1" : "format v2");
-    }
-}
-
-struct ByName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
+TEST_P(BadInputRoad, LeavesNothingAllocated) { qvrobust::expectNothingLeftAllocated(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Documents, BadInputRoad, ::testing::ValuesIn(badInputs()), ByName());
 
