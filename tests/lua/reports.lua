@@ -36,6 +36,22 @@ check.each("the class, its descriptor and its type-id global", classes, function
   check.eq(toBson(r, 2):isEmpty(), true, "a new record is all defaults")
   check.eq(toBson(r, 1):nFields(), c.members, "v1 writes every member")
   check.eq(_G[c.name .. "_NULL"], nil, c.name .. "_NULL")
+  check.eq(r:toString(), c.name .. " " .. toBson(r, 1):jsonString(), "toString")
+end)
+
+check.each("toString shows the members as JSON", {
+  { name = "CSingleOrderReport", CSingleOrderReport, { m_eTaskStatus = 3, m_bCancelSingleOrder = true },
+    { '"m_eTaskStatus" : 3', '"m_bCancelSingleOrder" : true', '"m_nTImeInForce" : 2147483647' } },
+  { name = "CSubOrderReports", CSubOrderReports, { m_bManualOrder = true },
+    { '"m_bManualOrder" : true', '"m_dAvgPx" : 1.7976931348623157e+308' } },
+  { name = "CAlgoMiscInfo", CAlgoMiscInfo, { m_strMDStatus = "up" },
+    { '{ "m_strFIXStatus" : "", ', '"m_strMDStatus" : "up" }' } },
+  { name = "CAlgoActionRecord", CAlgoActionRecord, { m_nActionType = 0 }, { '{ "m_nActionType" : 0, ' } },
+}, function(row)
+  local r = row[1]()
+  for k, v in pairs(row[2]) do r[k] = v end
+  local s = r:toString()
+  for _, part in ipairs(row[3]) do check.truthy(s:find(part, 1, true), part .. " in " .. s) end
 end)
 
 check.each("defaults", {
