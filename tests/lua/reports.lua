@@ -83,7 +83,9 @@ check.each("every member: written, read back, by field id, nothing else changed"
     check.eq(r[m.name], s.value, m.name)
     check.eq(r[s.getter](r, m.id), s.value, s.getter .. "(" .. m.name .. ")")
     for _, other in ipairs(members) do
-      if other.name ~= m.name then check.eq(r[other.name], blank[other.name], "after " .. m.name .. ": " .. other.name) end
+      if other.name ~= m.name then
+        check.eq(r[other.name], blank[other.name], "after " .. m.name .. ": " .. other.name)
+      end
     end
     r[m.name] = blank[m.name]
     check.eq(toBson(r, 2):isEmpty(), true, m.name .. " set back to its default is left out of v2")
@@ -164,7 +166,8 @@ check.each("bsonValueFromObj", {
   { "flag from an int is false", CSubOrderReports, '{"m_bManualOrder": true, "m_bManualOrder": 1}',
     { m_bManualOrder = false } },
   { "flag from an int is false, v2", CSubOrderReports, '{"29": true, "29": 1}', { m_bManualOrder = false } },
-  { "texts", CAlgoMiscInfo, '{"m_strAlgoStats": "3/12", "3": "up"}', { m_strAlgoStats = "3/12", m_strMDStatus = "up" } },
+  { "texts", CAlgoMiscInfo, '{"m_strAlgoStats": "3/12", "3": "up"}',
+    { m_strAlgoStats = "3/12", m_strMDStatus = "up" } },
   { "action type", CAlgoActionRecord, '{"0": 0, "m_strText": "why"}', { m_nActionType = 0, m_strText = "why" } },
 }, function(row)
   local r = row[2]()
@@ -179,7 +182,9 @@ check.each("through the registry in both formats", classes, function(c)
   end
   for _, format in ipairs({ 1, 2 }) do
     local back = createFromBson(c.typeId, toBson(r, format), format)
-    for _, m in ipairs(check.members(c.typeId)) do check.eq(back[m.name], r[m.name], "format " .. format .. ": " .. m.name) end
+    for _, m in ipairs(check.members(c.typeId)) do
+      check.eq(back[m.name], r[m.name], "format " .. format .. ": " .. m.name)
+    end
     check.truthy(toBson(back, format):binaryEqual(toBson(r, format)), "the same bytes again")
   end
 end)

@@ -278,8 +278,8 @@ std::vector<V2Case> v2Cases() {
         // ... while an int at 2147483647 is at its default.
         {"ReportOrderQtyAtIntMax", 20302, on<Rep>([](Rep& r) { r.m_nOrderQty = INT_MAX; }), ""},
         {"ReportOrderQtyZero", 20302, on<Rep>([](Rep& r) { r.m_nOrderQty = 0; }), intEl("14", 0)},
-        {"ReportTaskStatusSetToZero", 20302, on<Rep>([](Rep& r) { r.m_eTaskStatus = static_cast<ETaskFlowOperation>(0); }),
-         ""},
+        {"ReportTaskStatusSetToZero", 20302,
+         on<Rep>([](Rep& r) { r.m_eTaskStatus = static_cast<ETaskFlowOperation>(0); }), ""},
         {"ReportTaskStatusOutsideTheEnumerators", 20302,
          on<Rep>([](Rep& r) { r.m_eTaskStatus = static_cast<ETaskFlowOperation>(-5); }), intEl("29", -5)},
         {"ReportCancelFalse", 20302, on<Rep>([](Rep& r) { r.m_bCancelSingleOrder = false; }), ""},
@@ -688,14 +688,16 @@ std::vector<DesCase> desCases() {
          offsetOf(&Rep::m_nTImeInForce)},  // 有效类型
         {"ReportRate", 20302, 2030232, 4, "double", "m_dRealMktRate", 2.0, "\xCA\xB5\xBC\xCA\xD5\xBC\xB1\xC8",
          offsetOf(&Rep::m_dRealMktRate)},  // 实际占比
-        {"ChildManual", 20303, 2030330, 1, "bool", "m_bManualOrder", 1.0, "\xC8\xCB\xB9\xA4\xB8\xC9\xD4\xA4\xCE\xAF\xCD\xD0",
-         offsetOf(&Sub::m_bManualOrder)},  // 人工干预委托
-        {"ChildRefInfo", 20303, 2030329, 5, "std::string", "m_strRefInfo", 2.0, "\xC4\xDA\xB2\xBF\xB2\xCE\xBF\xBC\xD0\xC5\xCF\xA2",
-         offsetOf(&Sub::m_strRefInfo)},  // 内部参考信息
+        {"ChildManual", 20303, 2030330, 1, "bool", "m_bManualOrder", 1.0,
+         "\xC8\xCB\xB9\xA4\xB8\xC9\xD4\xA4\xCE\xAF\xCD\xD0", offsetOf(&Sub::m_bManualOrder)},  // 人工干预委托
+        {"ChildRefInfo", 20303, 2030329, 5, "std::string", "m_strRefInfo", 2.0,
+         "\xC4\xDA\xB2\xBF\xB2\xCE\xBF\xBC\xD0\xC5\xCF\xA2", offsetOf(&Sub::m_strRefInfo)},  // 内部参考信息
         {"ChildTimeInForce", 20303, 2030320, 2, "int", "m_nTImeInForce", 2.0, "\xD3\xD0\xD0\xA7\xC0\xE0\xD0\xCD",
          offsetOf(&Sub::m_nTImeInForce)},
+        // FIX连接状态信息
         {"MiscFixStatus", 20304, 2030401, 5, "std::string", "m_strFIXStatus", 2.0,
-         "FIX\xC1\xAC\xBD\xD3\xD7\xB4\xCC\xAC\xD0\xC5\xCF\xA2", offsetOf(&CAlgoMiscInfo::m_strFIXStatus)},  // FIX连接状态信息
+         "FIX\xC1\xAC\xBD\xD3\xD7\xB4\xCC\xAC\xD0\xC5\xCF\xA2", offsetOf(&CAlgoMiscInfo::m_strFIXStatus)},
+        // 实时行情更新信息
         {"MiscMdStatus", 20304, 2030404, 5, "std::string", "m_strMDStatus", 2.0,
          "\xCA\xB5\xCA\xB1\xD0\xD0\xC7\xE9\xB8\xFC\xD0\xC2\xD0\xC5\xCF\xA2", offsetOf(&CAlgoMiscInfo::m_strMDStatus)},
         {"ActionType", 20311, 2031101, 2, "int", "m_nActionType", 2.0, "\xB2\xD9\xD7\xF7\xC0\xE0\xD0\xCD",

@@ -154,8 +154,8 @@ int readAll(int typeId, bool report) {
                 if (problem.empty()) continue;
                 ++failures;
                 if (report)
-                    ADD_FAILURE() << f->m_strName << " (code " << f->m_eType << ") given " << wrongName(w) << " under \""
-                                  << key << "\": " << problem;
+                    ADD_FAILURE() << f->m_strName << " (code " << f->m_eType << ") given " << wrongName(w)
+                                  << " under \"" << key << "\": " << problem;
             }
         }
     }
