@@ -2,7 +2,7 @@
 // from the project's own code, so nothing binary is kept in the tree:
 //   OUT/fuzz_record/   every registered record type, sample values and
 //                      defaults, in v1, forced v2 and v2, with the input header
-//   OUT/fuzz_json/     the same records as JSON (those without GBK text), and
+//   OUT/fuzz_json/     the same records as JSON (GBK text as '?'), and
 //                      hand-written extended JSON
 //   OUT/fuzz_record.dict, OUT/fuzz_json.dict   member names and type bytes
 //
@@ -64,6 +64,14 @@ bool parses(const std::string& json) {
     } catch (const bson::BSONException&) {
         return false;
     }
+}
+
+// Bytes past ASCII stand only inside strings (keys are member names), and
+// the display escapes quotes and backslashes: '?' for each keeps the JSON valid.
+std::string asciiOnly(std::string json) {
+    for (char& c : json)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return json;
 }
 
 std::string le32(int v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
@@ -132,9 +140,10 @@ int main(int argc, char** argv) {
             writeFile(recordDir / (stem + "_v2.bson"),
                       qvfuzz::header(typeId, qvcore::BSON_V2) + qvfuzz::bytesOf(r.toBSON(qvcore::BSON_V2)));
             files += 3;
-            // fromjson takes UTF-8 only; samples holding GBK text would
-            // start the JSON fuzzer at a refusal.
-            const std::string json = r.toBSON(qvcore::BSON_V1).jsonString();
+            // fromjson takes UTF-8 only; a sample holding GBK text would
+            // start the JSON fuzzer at a refusal, so its text goes as '?'.
+            std::string json = r.toBSON(qvcore::BSON_V1).jsonString();
+            if (!parses(json)) json = asciiOnly(json);
             if (parses(json)) {
                 writeFile(jsonDir / (stem + ".json"), json);
                 ++files;

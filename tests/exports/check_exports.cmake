@@ -1,11 +1,14 @@
 # Usage: cmake -DNM=nm -DLIB=libQVAlgoStructs.so -DCLASSES="A;B" -DTABLES=include/qvcore/tables
 #          -P check_exports.cmake
+# Each record class exports its operations, s_desc and one ITEM_ constant per
+# row of its member table (TABLES/<Class>.def), and nothing else of its own.
 execute_process(COMMAND ${NM} -DC --defined-only ${LIB} OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
 
 set(missing "")
+set(extra "")
 function(expect pattern)
   string(REGEX MATCH "${pattern}" _hit "${syms}")
   if(NOT _hit)
@@ -27,19 +30,37 @@ foreach(cls ${CLASSES})
   expect(" T qvcore::${cls}::toStream\\(")
   expect(" T qvcore::${cls}::toLogStream\\(")
   expect(" T qvcore::${cls}::genKey(\\[abi:cxx11\\])?\\(")
-  expect(" B qvcore::${cls}::s_desc")
-  # Every member's field-id constant, from the class's member table.
+  expect(" B qvcore::${cls}::s_desc\n")
+
   file(STRINGS ${TABLES}/${cls}.def _rows REGEX "^QV_FIELD\\(")
-  if(NOT _rows)
-    set(missing ${missing} "the member table ${TABLES}/${cls}.def")
-  endif()
+  set(_members "")
   foreach(row ${_rows})
-    string(REGEX REPLACE "^QV_FIELD\\( *[0-9]+, *([A-Za-z0-9_]+).*" "\\1" member "${row}")
+    string(REGEX REPLACE "^QV_FIELD\\( *[0-9]+, *([A-Za-z0-9_]+),.*" "\\1" member "${row}")
+    list(APPEND _members ${member})
     expect(" R qvcore::${cls}::ITEM_${member}\n")
+  endforeach()
+  if(NOT _members)
+    set(missing ${missing} "${cls}: no members read from ${TABLES}/${cls}.def")
+  endif()
+
+  # Nothing exported beyond the operations and the constants of the table.
+  string(REPLACE ";" "|" _items "${_members}")
+  string(CONCAT _allowed "^(${cls}\\(|~${cls}\\(|operator=\\(|operator==\\(|copy\\(\\) const$|getStructDes\\(\\) const$"
+                        "|toStream\\(|toLogStream\\(|genKey(\\[abi:cxx11\\])?\\(|s_desc$|ITEM_(${_items})$)")
+  string(REGEX MATCHALL "\n[0-9a-f]+ [A-Za-z] qvcore::${cls}::[^\n]*" _own "\n${syms}")
+  foreach(line ${_own})
+    string(REGEX REPLACE "^\n[0-9a-f]+ [A-Za-z] qvcore::${cls}::" "" name "${line}")
+    if(NOT name MATCHES "${_allowed}")
+      set(extra ${extra} "qvcore::${cls}::${name}")
+    endif()
   endforeach()
 endforeach()
 if(missing)
   message(FATAL_ERROR "not exported:\n  ${missing}")
+endif()
+if(extra)
+  list(REMOVE_DUPLICATES extra)
+  message(FATAL_ERROR "exported beyond the record operations:\n  ${extra}")
 endif()
 
 # Internals that must stay hidden.

@@ -1,7 +1,7 @@
 // Records of every registered type used from eight threads at once, after
 // registration on one thread as a host does it: read from BSON, written in
-// v1, forced v2 and v2, read back, keyed, copied, compared and assigned,
-// some records and documents shared between the threads and only read.
+// v1, forced v2 and v2, read back, keyed, shown as text, copied, compared and
+// assigned, some records and documents shared between the threads and only read.
 // Every result must be what one thread alone got. Built under
 // ThreadSanitizer it shows any data race in these paths.
 
@@ -48,6 +48,7 @@ struct Reference {
     std::string written[3];  // in the order of kForms
     std::string key;
     std::string json;
+    std::string display;  // the record's toString
     bool equalsItsCopy;
     // Nested records compare by identity: one read from the same document
     // again shares none of them with the shared record.
@@ -68,6 +69,7 @@ std::vector<Reference> references() {
             for (int f = 0; f < 3; ++f) r.written[f] = bytesOf(record->toBSON(kForms[f].format, kForms[f].force));
             r.key = record->getKey();
             r.json = r.document.jsonString();
+            r.display = record->toString();
             r.equalsItsCopy = record->isEqual(record->copy().get());
             r.equalsAFreshRead =
                 record->isEqual(TypeManager::instance()->createFromBson(typeId, r.document, BSON_V1).get());
@@ -119,6 +121,7 @@ void useRecords(const std::vector<Reference>& refs, int thread, Failures& failur
             }
             expect(record->getKey() == r.key, "key");
             expect(doc.jsonString() == r.json, "JSON text");
+            expect(record->toString() == r.display, "display text");
 
             const boost::shared_ptr<IData> copy = record->copy();
             expect(bytesOf(copy->toBSON(BSON_V1)) == r.written[0], "copy");
