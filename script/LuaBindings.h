@@ -304,29 +304,11 @@ luabind::scope recordMapClass(const char* name) {
 #define QV_SCRIPT_PROPERTY_EnumVector QV_SCRIPT_PROPERTY_BY_REFERENCE
 #define QV_SCRIPT_PROPERTY_RecordVector QV_SCRIPT_PROPERTY_BY_REFERENCE
 
-// The class a container member's reference is handed out as must be
-// registered. Most have an owner: VString and VDouble (the host),
-// <T>ObjVec for a RecordVector of T (T's own init). Enumeration vectors and
-// record-pointer maps have none, so the record's init registers a class for
-// the member's type when the state has none yet: unnamed in the globals
-// (scripts reach them through the members), called "<Record>.<member>" in
-// luabind's messages, the first record's name when two share a type.
-#define QV_SCRIPT_MEMBER_CLASS_NONE(member)
-#define QV_SCRIPT_MEMBER_CLASS_String QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Int QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Double QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Bool QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Enum QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_RecordPtr QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_StringVector QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_DoubleVector QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_RecordVector QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_EnumVector(member)                                           \
-    ::qvcore::script::registerMemberClass<decltype(QV_RECORD::member)>(                     \
-        L, QV_STR(QV_RECORD) "." #member, &::qvcore::script::valueVectorClass<decltype(QV_RECORD::member)>);
-#define QV_SCRIPT_MEMBER_CLASS_RecordPtrMap(member)                                         \
-    ::qvcore::script::registerMemberClass<decltype(QV_RECORD::member)>(                     \
-        L, QV_STR(QV_RECORD) "." #member, &::qvcore::script::recordMapClass<decltype(QV_RECORD::member)>);
+// The class a container member's reference is handed out as is registered
+// by its owner, never by the record's init: VString and VDouble by the host,
+// <T>ObjVec for a RecordVector of T by T's own init, and the maps of records
+// and vectors of enumeration values by the host (see platform/host). A
+// state without it gives luabind's error when a script reads the member.
 
 template <auto Member>
 struct SharedMember;
@@ -416,16 +398,6 @@ private:
     int m_top;
     int m_saved;
 };
-
-// Registers the class of a container member (see QV_SCRIPT_MEMBER_CLASS_*)
-// unless the state has one for that type. The class stays out of the
-// globals; luabind keeps it alive by itself.
-template <class V>
-void registerMemberClass(lua_State* L, const char* name, luabind::scope (*face)(const char*)) {
-    if (isRegistered(L, typeid(V))) return;
-    ScratchGlobals scratch(L);
-    luabind::module(L)[face(name)];
-}
 
 // Queues the class objects kept in the stash under their names. A class
 // that something else registered (no stash entry) keeps its global as is.

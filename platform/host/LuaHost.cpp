@@ -201,6 +201,7 @@ void prepareState(lua_State* L) {
 
     qvcore::init_CAccountInfo(L);
     qvcore::init_CAlgorithmsParamNode(L);
+    registerMemberTypes(L);
 }
 
 LuaState::LuaState() : m_L(luaL_newstate()) {
