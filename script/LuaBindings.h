@@ -10,6 +10,7 @@
 // Include only from binding files (luabind takes seconds to compile).
 
 #include "script/LuaGlobals.h"
+#include "script/LuaNumbers.h"
 
 #include <qvcore/IData.h>
 
@@ -26,6 +27,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -73,6 +75,7 @@ inline void registerErrorTranslation() {
     static std::once_flag once;
     std::call_once(once, [] {
         luabind::register_exception_handler<ContainerError>(&pushContainerError);
+        luabind::register_exception_handler<ScriptError>(&pushMessage<ScriptError>);
         luabind::register_exception_handler<boost::bad_weak_ptr>(&pushNotShared);
         luabind::register_exception_handler<FrameworkError>(&pushMessage<FrameworkError>);
         luabind::register_exception_handler<bson::BSONException>(&pushMessage<bson::BSONException>);
@@ -89,17 +92,21 @@ std::uint64_t containerSize(const V& v) {
     return v.size();
 }
 
+// Subscripts come as the Lua number itself: luabind would cast it to an
+// integer first, which is undefined out of range (2^64 and math.huge become
+// element 0). Only a whole number from 0 to size() - 1 names an element;
+// NaN fails every comparison.
 template <class V>
-void checkIndex(const V& v, std::uint64_t i) {
-    if (i >= v.size()) throw subscriptError();
+std::size_t checkedIndex(const V& v, lua_Number i) {
+    if (!(i >= 0 && i < static_cast<lua_Number>(v.size())) || i != std::floor(i)) throw subscriptError();
+    return static_cast<std::size_t>(i);
 }
 
 // Values and shared records: at() hands out a copy of the element (for a
 // vector of shared pointers, the same record; a null pointer reads as nil).
 template <class V>
-typename V::value_type valueAt(const V& v, std::uint64_t i) {
-    checkIndex(v, i);
-    return v[static_cast<std::size_t>(i)];
+typename V::value_type valueAt(const V& v, lua_Number i) {
+    return v[checkedIndex(v, i)];
 }
 
 // Copies the value in (for shared pointers: shares the record).
@@ -171,9 +178,9 @@ typename V::value_type* get_pointer(const ElementRef<V>& e) {
 }
 
 template <class V>
-ElementRef<V> elementAt(const V& self, std::uint64_t i, lua_State* L) {
-    checkIndex(self, i);
-    return ElementRef<V>{selfParent(L, self), static_cast<std::size_t>(i)};
+ElementRef<V> elementAt(const V& self, lua_Number i, lua_State* L) {
+    const std::size_t index = checkedIndex(self, i);
+    return ElementRef<V>{selfParent(L, self), index};
 }
 
 // A container member of a record: the record and the member.
@@ -273,8 +280,10 @@ luabind::scope recordMapClass(const char* name) {
 //
 // One macro per member kind (the kind column of a member table), expanded
 // inside a class_ chain for QV_RECORD:
-//   scalars (String, Int, Double, Bool, Enum): by value; enumerations as
-//     numbers;
+//   scalars (String, Double, Bool): by value;
+//   Int and Enum: numbers, by value; a number the member cannot hold (NaN,
+//     infinities, out of range) raises an error naming the property and
+//     leaves the member as it was, a fraction is truncated toward zero;
 //   RecordPtr: the shared pointer by value (def_readwrite would hand out a
 //     reference that luabind empties at the first read); the record it
 //     points to is shared, writing stores the pointer (shares, like the
@@ -290,11 +299,18 @@ luabind::scope recordMapClass(const char* name) {
     .property(#member,                                                                                      \
               &::qvcore::script::ContainerMember<QV_RECORD, decltype(QV_RECORD::member), &QV_RECORD::member>::get, \
               &::qvcore::script::ContainerMember<QV_RECORD, decltype(QV_RECORD::member), &QV_RECORD::member>::set)
+#define QV_SCRIPT_PROPERTY_INTEGER(member)                                                  \
+    .property(                                                                              \
+        #member, +[](const QV_RECORD& r) { return r.member; },                              \
+        +[](QV_RECORD& r, ::qvcore::script::ScriptNumber<decltype(QV_RECORD::member)> n) {  \
+            r.member = ::qvcore::script::checkedInteger<decltype(QV_RECORD::member)>(       \
+                n.value, QV_STR(QV_RECORD) "." #member);                                    \
+        })
 #define QV_SCRIPT_PROPERTY_String QV_SCRIPT_PROPERTY_BY_VALUE
-#define QV_SCRIPT_PROPERTY_Int QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Int QV_SCRIPT_PROPERTY_INTEGER
 #define QV_SCRIPT_PROPERTY_Double QV_SCRIPT_PROPERTY_BY_VALUE
 #define QV_SCRIPT_PROPERTY_Bool QV_SCRIPT_PROPERTY_BY_VALUE
-#define QV_SCRIPT_PROPERTY_Enum QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Enum QV_SCRIPT_PROPERTY_INTEGER
 #define QV_SCRIPT_PROPERTY_RecordPtr(member)                                       \
     .property(#member, &::qvcore::script::SharedMember<&QV_RECORD::member>::get, \
               &::qvcore::script::SharedMember<&QV_RECORD::member>::set)
