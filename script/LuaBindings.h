@@ -2,9 +2,9 @@
 
 // What the generated Lua bindings of every record share: the container
 // faces, the handles that keep elements and container members valid,
-// property access by member kind, and registering classes once per state
-// without letting luabind's own global assignments meet a script's
-// __newindex.
+// property access by member kind, constructors that only construct new
+// objects, and registering classes once per state without letting luabind's
+// own global assignments meet a script's __newindex.
 //
 // Header-only: the host's bindings of the sibling records use it too.
 // Include only from binding files (luabind takes seconds to compile).
@@ -16,6 +16,7 @@
 
 #include <luabind/luabind.hpp>
 #include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
 #include <luabind/exception_handler.hpp>
 #include <luabind/get_main_thread.hpp>
 #include <luabind/handle.hpp>
@@ -30,7 +31,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -80,6 +83,73 @@ inline void registerErrorTranslation() {
         luabind::register_exception_handler<FrameworkError>(&pushMessage<FrameworkError>);
         luabind::register_exception_handler<bson::BSONException>(&pushMessage<bson::BSONException>);
     });
+}
+
+// ---------------------------------------------------------------- constructors
+//
+// T() calls the class's __init on a new, empty object. Scripts can call it
+// on any value as well (T.__init(x), obj:__init()), and luabind's own
+// constructor then builds a second instance over the first: the first leaks
+// and a handle is cut from the vector it refers into, and a value that is no
+// object of the class at all is written over. So __init constructs only into
+// a new object of the class (or of a script class derived from it) that
+// holds no instance yet, and refuses anything else.
+
+inline bool derivesFrom(const luabind::detail::class_rep* c, const luabind::detail::class_rep* base) {
+    if (c == base) return true;
+    for (const luabind::detail::class_rep* b : c->bases())
+        if (derivesFrom(b, base)) return true;
+    return false;
+}
+
+template <class T>
+luabind::detail::object_rep* newObject(const luabind::argument& self) {
+    using luabind::detail::class_rep;
+    lua_State* L = self.interpreter();
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+    const class_rep* cls = registry ? registry->find_class(luabind::type_id(typeid(T))) : nullptr;
+    if (!cls) throw std::logic_error("__init of a class that is not registered");
+    const std::string name = cls->name();
+
+    self.push(L);
+    luabind::detail::object_rep* rep = luabind::detail::get_instance(L, -1);
+    lua_pop(L, 1);
+    const bool ofTheClass =
+        rep && (rep->crep() == cls ||
+                (rep->crep()->get_class_type() == class_rep::lua_class && derivesFrom(rep->crep(), cls)));
+    if (!ofTheClass)
+        throw ScriptError(name + ".__init: the argument is not a new " + name + " object");
+    // An empty object answers (nullptr, -1); one holding a null pointer
+    // (nullptr, 0); a handle whose element is gone throws.
+    std::pair<void*, int> held(nullptr, 0);
+    try {
+        held = rep->get_instance(luabind::detail::registered_class<T>::id);
+    } catch (const std::exception&) {
+    }
+    if (held.first || held.second != -1)
+        throw ScriptError(name + ".__init: the object is already constructed; " + name + "() makes a new one");
+    return rep;
+}
+
+// Constructs make() into the new object `self`, held by Pointer.
+template <class T, class Pointer, class Make>
+void constructInto(const luabind::argument& self, Make make) {
+    typedef luabind::detail::pointer_holder<Pointer, T> holder;
+    luabind::detail::object_rep* rep = newObject<T>(self);
+    std::unique_ptr<T> instance(make());
+    void* naked = instance.get();
+    Pointer p(instance.release());
+    void* storage = rep->allocate(sizeof(holder));
+    if (!storage) throw std::bad_alloc();
+    rep->set_instance(new (storage) holder(std::move(p), luabind::detail::registered_class<T>::id, naked));
+}
+
+// T(): bound in place of luabind::constructor<>(), and like it twice, as a
+// method and as the class's own __init that a script class derived from T
+// calls: .def("__init", &constructDefault<T>, &constructDefault<T>).
+template <class T, class Pointer = boost::shared_ptr<T> >
+void constructDefault(const luabind::argument& self) {
+    constructInto<T, Pointer>(self, [] { return new T(); });
 }
 
 // ---------------------------------------------------------------- vectors
@@ -208,7 +278,7 @@ struct ContainerMember {
 template <class V>
 luabind::scope valueVectorClass(const char* name) {
     return luabind::class_<V, boost::shared_ptr<V> >(name)
-        .def(luabind::constructor<>())
+        .def("__init", &constructDefault<V>, &constructDefault<V>)
         .def("size", &containerSize<V>)
         .def("at", &valueAt<V>)
         .def("push_back", &pushBack<V>);
@@ -226,7 +296,7 @@ template <class T>
 luabind::scope objectVectorClass(const char* name) {
     typedef std::vector<T> V;
     return luabind::class_<V, boost::shared_ptr<V> >(name)
-        .def(luabind::constructor<>())
+        .def("__init", &constructDefault<V>, &constructDefault<V>)
         .def("size", &containerSize<V>)
         .def("at", &elementAt<V>)
         .def("push_back", &pushBack<V>);
@@ -267,7 +337,7 @@ std::uint64_t mapErase(M& m, const typename M::key_type& key) {
 template <class M>
 luabind::scope recordMapClass(const char* name) {
     return luabind::class_<M, boost::shared_ptr<M> >(name)
-        .def(luabind::constructor<>())
+        .def("__init", &constructDefault<M>, &constructDefault<M>)
         .def("size", &containerSize<M>)
         .def("keys", &mapKeys<M>)
         .def("at", &mapAt<M>)
