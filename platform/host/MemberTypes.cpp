@@ -10,7 +10,7 @@
 namespace qvhost {
 
 void registerMemberTypes(lua_State* L) {
-    (void)L;  // no record may have such a member
+    (void)L;  // unused while no record has such a member
     using namespace qvcore;  // the tables name their types as the record headers do
 #include "RecordTables.inc"
 }
