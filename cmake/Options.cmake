@@ -1,5 +1,6 @@
 # Warnings and sanitizers.
 #   QV_SANITIZE=address,undefined   AddressSanitizer + UndefinedBehaviorSanitizer
+#                                   (with float-cast-overflow)
 #   QV_SANITIZE=thread              ThreadSanitizer
 set(QV_SANITIZE "" CACHE STRING "Sanitizers to build with (e.g. address,undefined or thread)")
 
@@ -14,7 +15,10 @@ if(QV_SANITIZE)
   add_compile_options(-fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${QV_SANITIZE})
   if(QV_SANITIZE MATCHES "undefined")
-    add_compile_options(-fno-sanitize-recover=undefined)
+    # `undefined` leaves out float-cast-overflow: a double converted to an
+    # integer that cannot hold it, as an unchecked script number would be.
+    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
   endif()
 endif()
 

@@ -65,6 +65,8 @@ struct DoubleVector : ContainerKindBase<V, EQV_VECTOR_DOUBLE> {
 // std::vector<E>, E an enumeration stored as int.
 template <class V>
 struct EnumVector : ContainerKindBase<V, EQV_COMPOUND> {
+    static_assert(IsInt32Enum<typename V::value_type>::value,
+                  "an enumeration member needs int, 32 bits, as its underlying type");
     static void read(const bson::BSONElement& e, V& v) { readEnumVector(e, v); }
     static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { appendEnumVector(b, key, v); }
     static void write_v2(bson::BSONObjBuilder& b, const char* key, const V& v) { write(b, key, v); }

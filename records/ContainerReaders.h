@@ -96,8 +96,8 @@ inline void readDoubleVector(const bson::BSONElement& e, std::vector<double>& v)
 // Every position is set, as an int member would be.
 template <class E>
 void readEnumVector(const bson::BSONElement& e, std::vector<E>& v) {
-    static_assert(std::is_enum<E>::value && std::is_same<typename std::underlying_type<E>::type, int>::value,
-                  "readEnumVector takes a vector of enumeration values stored as int");
+    static_assert(kinds::IsInt32Enum<E>::value,
+                  "an enumeration member needs int, 32 bits, as its underlying type");
     detail::readPositions(e, v, static_cast<E>(0),
                           [](const bson::BSONElement& item, E& x) { x = static_cast<E>(kinds::readInt32(item)); });
 }

@@ -5,6 +5,8 @@
 // appendElements for v1, appendElements_v2 for v2); a null pointer is written
 // as an empty document so the element stays in place.
 
+#include "records/FieldKinds.h"
+
 #include <qvcore/IData.h>
 
 #include <bson/bson.h>
@@ -113,7 +115,8 @@ inline void appendDoubleVector(bson::BSONObjBuilder& b, const char* key, const s
 // Enumerations go out as 32-bit integers, as scalar enumeration members do.
 template <class E>
 void appendEnumVector(bson::BSONObjBuilder& b, const char* key, const std::vector<E>& v) {
-    static_assert(std::is_enum<E>::value, "appendEnumVector takes a vector of enumeration values");
+    static_assert(kinds::IsInt32Enum<E>::value,
+                  "an enumeration member needs int, 32 bits, as its underlying type");
     detail::appendArrayOf(b, key, v, [](bson::BSONArrayBuilder& arr, E e) { arr.append(static_cast<int>(e)); });
 }
 

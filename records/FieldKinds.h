@@ -18,6 +18,16 @@
 namespace qvcore {
 namespace kinds {
 
+// Enumeration members are held, read and written as 32-bit ints: the
+// readers and writers go through int and IData::getInt copies four bytes.
+// Every enumeration kind refuses, at compile time, an enumeration with
+// another underlying type.
+template <class E, bool = std::is_enum<E>::value>
+struct IsInt32Enum : std::false_type {};
+template <class E>
+struct IsInt32Enum<E, true>
+    : std::integral_constant<bool, std::is_same<typename std::underlying_type<E>::type, int>::value && sizeof(int) == 4> {};
+
 // Numbers from BSON into a 32-bit member: a Double truncates toward zero
 // (INT_MIN when out of range or NaN), an Int64 keeps its low 32 bits, a
 // String, Bool or any other type gives 0.
@@ -87,6 +97,8 @@ struct String : ScalarKind<String<V>, V, EQV_STRING> {
 // Integers and enumerations alike are stored, read and written as 32-bit integers.
 template <class V, EQV_DATA_TYPE Code>
 struct Int32Kind : ScalarKind<Int32Kind<V, Code>, V, Code> {
+    static_assert(!std::is_enum<V>::value || IsInt32Enum<V>::value,
+                  "an enumeration member needs int, 32 bits, as its underlying type");
     static void read(const bson::BSONElement& e, V& v) { v = static_cast<V>(readInt32(e)); }
     static void write(bson::BSONObjBuilder& b, const char* key, const V& v) { b.append(key, static_cast<int>(v)); }
 };
@@ -94,10 +106,7 @@ template <class V>
 struct Int : Int32Kind<V, EQV_INT> {};
 template <class V>
 struct Enum : Int32Kind<V, EQV_ENUM> {
-    // Documents carry enumerations as Int32: any such value must be a value of V.
-    static_assert(std::is_enum<V>::value && std::is_same<typename std::underlying_type<V>::type, int>::value &&
-                      sizeof(V) == 4,
-                  "an enumeration member needs a fixed 32-bit int underlying type (enum E : int)");
+    static_assert(std::is_enum<V>::value, "an Enum member is an enumeration");
 };
 
 template <class V>

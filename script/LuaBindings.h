@@ -2,19 +2,21 @@
 
 // What the generated Lua bindings of every record share: the container
 // faces, the handles that keep elements and container members valid,
-// property access by member kind, and registering classes once per state
-// without letting luabind's own global assignments meet a script's
-// __newindex.
+// property access by member kind, constructors that only construct new
+// objects, and registering classes once per state without letting luabind's
+// own global assignments meet a script's __newindex.
 //
 // Header-only: the host's bindings of the sibling records use it too.
 // Include only from binding files (luabind takes seconds to compile).
 
 #include "script/LuaGlobals.h"
+#include "script/LuaNumbers.h"
 
 #include <qvcore/IData.h>
 
 #include <luabind/luabind.hpp>
 #include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
 #include <luabind/exception_handler.hpp>
 #include <luabind/get_main_thread.hpp>
 #include <luabind/handle.hpp>
@@ -26,9 +28,12 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -73,10 +78,78 @@ inline void registerErrorTranslation() {
     static std::once_flag once;
     std::call_once(once, [] {
         luabind::register_exception_handler<ContainerError>(&pushContainerError);
+        luabind::register_exception_handler<ScriptError>(&pushMessage<ScriptError>);
         luabind::register_exception_handler<boost::bad_weak_ptr>(&pushNotShared);
         luabind::register_exception_handler<FrameworkError>(&pushMessage<FrameworkError>);
         luabind::register_exception_handler<bson::BSONException>(&pushMessage<bson::BSONException>);
     });
+}
+
+// ---------------------------------------------------------------- constructors
+//
+// T() calls the class's __init on a new, empty object. Scripts can call it
+// on any value as well (T.__init(x), obj:__init()), and luabind's own
+// constructor then builds a second instance over the first: the first leaks
+// and a handle is cut from the vector it refers into, and a value that is no
+// object of the class at all is written over. So __init constructs only into
+// a new object of the class (or of a script class derived from it) that
+// holds no instance yet, and refuses anything else.
+
+inline bool derivesFrom(const luabind::detail::class_rep* c, const luabind::detail::class_rep* base) {
+    if (c == base) return true;
+    for (const luabind::detail::class_rep* b : c->bases())
+        if (derivesFrom(b, base)) return true;
+    return false;
+}
+
+template <class T>
+luabind::detail::object_rep* newObject(const luabind::argument& self) {
+    using luabind::detail::class_rep;
+    lua_State* L = self.interpreter();
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+    const class_rep* cls = registry ? registry->find_class(luabind::type_id(typeid(T))) : nullptr;
+    if (!cls) throw std::logic_error("__init of a class that is not registered");
+    const std::string name = cls->name();
+
+    self.push(L);
+    luabind::detail::object_rep* rep = luabind::detail::get_instance(L, -1);
+    lua_pop(L, 1);
+    const bool ofTheClass =
+        rep && (rep->crep() == cls ||
+                (rep->crep()->get_class_type() == class_rep::lua_class && derivesFrom(rep->crep(), cls)));
+    if (!ofTheClass)
+        throw ScriptError(name + ".__init: the argument is not a new " + name + " object");
+    // An empty object answers (nullptr, -1); one holding a null pointer
+    // (nullptr, 0); a handle whose element is gone throws.
+    std::pair<void*, int> held(nullptr, 0);
+    try {
+        held = rep->get_instance(luabind::detail::registered_class<T>::id);
+    } catch (const std::exception&) {
+    }
+    if (held.first || held.second != -1)
+        throw ScriptError(name + ".__init: the object is already constructed; " + name + "() makes a new one");
+    return rep;
+}
+
+// Constructs make() into the new object `self`, held by Pointer.
+template <class T, class Pointer, class Make>
+void constructInto(const luabind::argument& self, Make make) {
+    typedef luabind::detail::pointer_holder<Pointer, T> holder;
+    luabind::detail::object_rep* rep = newObject<T>(self);
+    std::unique_ptr<T> instance(make());
+    void* naked = instance.get();
+    Pointer p(instance.release());
+    void* storage = rep->allocate(sizeof(holder));
+    if (!storage) throw std::bad_alloc();
+    rep->set_instance(new (storage) holder(std::move(p), luabind::detail::registered_class<T>::id, naked));
+}
+
+// T(): bound in place of luabind::constructor<>(), and like it twice, as a
+// method and as the class's own __init that a script class derived from T
+// calls: .def("__init", &constructDefault<T>, &constructDefault<T>).
+template <class T, class Pointer = boost::shared_ptr<T> >
+void constructDefault(const luabind::argument& self) {
+    constructInto<T, Pointer>(self, [] { return new T(); });
 }
 
 // ---------------------------------------------------------------- vectors
@@ -89,17 +162,21 @@ std::uint64_t containerSize(const V& v) {
     return v.size();
 }
 
+// Subscripts come as the Lua number itself: luabind would cast it to an
+// integer first, which is undefined out of range (2^64 and math.huge become
+// element 0). Only a whole number from 0 to size() - 1 names an element;
+// NaN fails every comparison.
 template <class V>
-void checkIndex(const V& v, std::uint64_t i) {
-    if (i >= v.size()) throw subscriptError();
+std::size_t checkedIndex(const V& v, lua_Number i) {
+    if (!(i >= 0 && i < static_cast<lua_Number>(v.size())) || i != std::floor(i)) throw subscriptError();
+    return static_cast<std::size_t>(i);
 }
 
 // Values and shared records: at() hands out a copy of the element (for a
 // vector of shared pointers, the same record; a null pointer reads as nil).
 template <class V>
-typename V::value_type valueAt(const V& v, std::uint64_t i) {
-    checkIndex(v, i);
-    return v[static_cast<std::size_t>(i)];
+typename V::value_type valueAt(const V& v, lua_Number i) {
+    return v[checkedIndex(v, i)];
 }
 
 // Copies the value in (for shared pointers: shares the record).
@@ -171,9 +248,9 @@ typename V::value_type* get_pointer(const ElementRef<V>& e) {
 }
 
 template <class V>
-ElementRef<V> elementAt(const V& self, std::uint64_t i, lua_State* L) {
-    checkIndex(self, i);
-    return ElementRef<V>{selfParent(L, self), static_cast<std::size_t>(i)};
+ElementRef<V> elementAt(const V& self, lua_Number i, lua_State* L) {
+    const std::size_t index = checkedIndex(self, i);
+    return ElementRef<V>{selfParent(L, self), index};
 }
 
 // A container member of a record: the record and the member.
@@ -201,7 +278,7 @@ struct ContainerMember {
 template <class V>
 luabind::scope valueVectorClass(const char* name) {
     return luabind::class_<V, boost::shared_ptr<V> >(name)
-        .def(luabind::constructor<>())
+        .def("__init", &constructDefault<V>, &constructDefault<V>)
         .def("size", &containerSize<V>)
         .def("at", &valueAt<V>)
         .def("push_back", &pushBack<V>);
@@ -219,7 +296,7 @@ template <class T>
 luabind::scope objectVectorClass(const char* name) {
     typedef std::vector<T> V;
     return luabind::class_<V, boost::shared_ptr<V> >(name)
-        .def(luabind::constructor<>())
+        .def("__init", &constructDefault<V>, &constructDefault<V>)
         .def("size", &containerSize<V>)
         .def("at", &elementAt<V>)
         .def("push_back", &pushBack<V>);
@@ -260,7 +337,7 @@ std::uint64_t mapErase(M& m, const typename M::key_type& key) {
 template <class M>
 luabind::scope recordMapClass(const char* name) {
     return luabind::class_<M, boost::shared_ptr<M> >(name)
-        .def(luabind::constructor<>())
+        .def("__init", &constructDefault<M>, &constructDefault<M>)
         .def("size", &containerSize<M>)
         .def("keys", &mapKeys<M>)
         .def("at", &mapAt<M>)
@@ -273,8 +350,10 @@ luabind::scope recordMapClass(const char* name) {
 //
 // One macro per member kind (the kind column of a member table), expanded
 // inside a class_ chain for QV_RECORD:
-//   scalars (String, Int, Double, Bool, Enum): by value; enumerations as
-//     numbers;
+//   scalars (String, Double, Bool): by value;
+//   Int and Enum: numbers, by value; a number the member cannot hold (NaN,
+//     infinities, out of range) raises an error naming the property and
+//     leaves the member as it was, a fraction is truncated toward zero;
 //   RecordPtr: the shared pointer by value (def_readwrite would hand out a
 //     reference that luabind empties at the first read); the record it
 //     points to is shared, writing stores the pointer (shares, like the
@@ -290,11 +369,18 @@ luabind::scope recordMapClass(const char* name) {
     .property(#member,                                                                                      \
               &::qvcore::script::ContainerMember<QV_RECORD, decltype(QV_RECORD::member), &QV_RECORD::member>::get, \
               &::qvcore::script::ContainerMember<QV_RECORD, decltype(QV_RECORD::member), &QV_RECORD::member>::set)
+#define QV_SCRIPT_PROPERTY_INTEGER(member)                                                  \
+    .property(                                                                              \
+        #member, +[](const QV_RECORD& r) { return r.member; },                              \
+        +[](QV_RECORD& r, ::qvcore::script::ScriptNumber<decltype(QV_RECORD::member)> n) {  \
+            r.member = ::qvcore::script::checkedInteger<decltype(QV_RECORD::member)>(       \
+                n.value, QV_STR(QV_RECORD) "." #member);                                    \
+        })
 #define QV_SCRIPT_PROPERTY_String QV_SCRIPT_PROPERTY_BY_VALUE
-#define QV_SCRIPT_PROPERTY_Int QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Int QV_SCRIPT_PROPERTY_INTEGER
 #define QV_SCRIPT_PROPERTY_Double QV_SCRIPT_PROPERTY_BY_VALUE
 #define QV_SCRIPT_PROPERTY_Bool QV_SCRIPT_PROPERTY_BY_VALUE
-#define QV_SCRIPT_PROPERTY_Enum QV_SCRIPT_PROPERTY_BY_VALUE
+#define QV_SCRIPT_PROPERTY_Enum QV_SCRIPT_PROPERTY_INTEGER
 #define QV_SCRIPT_PROPERTY_RecordPtr(member)                                       \
     .property(#member, &::qvcore::script::SharedMember<&QV_RECORD::member>::get, \
               &::qvcore::script::SharedMember<&QV_RECORD::member>::set)
@@ -304,29 +390,11 @@ luabind::scope recordMapClass(const char* name) {
 #define QV_SCRIPT_PROPERTY_EnumVector QV_SCRIPT_PROPERTY_BY_REFERENCE
 #define QV_SCRIPT_PROPERTY_RecordVector QV_SCRIPT_PROPERTY_BY_REFERENCE
 
-// The class a container member's reference is handed out as must be
-// registered. Most have an owner: VString and VDouble (the host),
-// <T>ObjVec for a RecordVector of T (T's own init). Enumeration vectors and
-// record-pointer maps have none, so the record's init registers a class for
-// the member's type when the state has none yet: unnamed in the globals
-// (scripts reach them through the members), called "<Record>.<member>" in
-// luabind's messages, the first record's name when two share a type.
-#define QV_SCRIPT_MEMBER_CLASS_NONE(member)
-#define QV_SCRIPT_MEMBER_CLASS_String QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Int QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Double QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Bool QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_Enum QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_RecordPtr QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_StringVector QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_DoubleVector QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_RecordVector QV_SCRIPT_MEMBER_CLASS_NONE
-#define QV_SCRIPT_MEMBER_CLASS_EnumVector(member)                                           \
-    ::qvcore::script::registerMemberClass<decltype(QV_RECORD::member)>(                     \
-        L, QV_STR(QV_RECORD) "." #member, &::qvcore::script::valueVectorClass<decltype(QV_RECORD::member)>);
-#define QV_SCRIPT_MEMBER_CLASS_RecordPtrMap(member)                                         \
-    ::qvcore::script::registerMemberClass<decltype(QV_RECORD::member)>(                     \
-        L, QV_STR(QV_RECORD) "." #member, &::qvcore::script::recordMapClass<decltype(QV_RECORD::member)>);
+// The class a container member's reference is handed out as is registered
+// by its owner, never by the record's init: VString and VDouble by the host,
+// <T>ObjVec for a RecordVector of T by T's own init, and the maps of records
+// and vectors of enumeration values by the host (see platform/host). A
+// state without it gives luabind's error when a script reads the member.
 
 template <auto Member>
 struct SharedMember;
@@ -416,16 +484,6 @@ private:
     int m_top;
     int m_saved;
 };
-
-// Registers the class of a container member (see QV_SCRIPT_MEMBER_CLASS_*)
-// unless the state has one for that type. The class stays out of the
-// globals; luabind keeps it alive by itself.
-template <class V>
-void registerMemberClass(lua_State* L, const char* name, luabind::scope (*face)(const char*)) {
-    if (isRegistered(L, typeid(V))) return;
-    ScratchGlobals scratch(L);
-    luabind::module(L)[face(name)];
-}
 
 // Queues the class objects kept in the stash under their names. A class
 // that something else registered (no stash entry) keeps its global as is.

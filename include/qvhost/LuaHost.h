@@ -26,10 +26,20 @@ namespace qvhost {
 //             CAlgorithmsParamNode with their Vec/ObjVec classes and globals;
 //   functions createFromBson(typeId, obj, format), createDefault(typeId),
 //             toBson(record, format [, writeAll]), getStructDes(typeId),
-//             isRegistered(typeId), class_info(obj) (luabind's).
+//             isRegistered(typeId), class_info(obj) (luabind's);
+// and then registerMemberTypes(L).
 // Records come back to scripts as their registered concrete class. Format
 // is 1 or 2 (qvcore::EBsonFormat). Throws on failure.
 QV_HOST_API void prepareState(lua_State* L);
+
+// Registers the classes of the library's records' map and enumeration-vector
+// members, which the library leaves to the host: for each such member type
+// of a record in Records.def, "<T>Map" for a map of records T and "V<E>" for
+// a vector of enumeration values E (platform/host/MemberTypes.h). A type the
+// state already has a class for is skipped, so calling it again, or after
+// registering one of the types itself, changes nothing. Before or after
+// init_QVAlgoStructs alike.
+QV_HOST_API void registerMemberTypes(lua_State* L);
 
 // A Lua state closed on destruction.
 class QV_HOST_API LuaState {

@@ -12,7 +12,6 @@
 #include <luabind/class_info.hpp>
 
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -104,17 +103,16 @@ luabind::object intListsTable(const FieldDes& f, lua_State* L) {
 
 // ---- BSONObj
 
-// BSONObj(json): luabind constructs only through C++ constructors, and
-// BSONObj has none from JSON text, so this is a constructor overload of its
-// own, doing what luabind's do with fromjson in place of new T(args).
+// BSONObj() and BSONObj(json): BSONObj has no constructor from JSON text,
+// so that one builds the object with fromjson. Both construct only into a
+// new object (qvcore::script::constructInto).
+typedef std::unique_ptr<bson::BSONObj> BsonPointer;
+
+void bsonDefault(const luabind::argument& self) { qvcore::script::constructDefault<bson::BSONObj, BsonPointer>(self); }
+
 void bsonFromJson(const luabind::argument& self, const std::string& json) {
-    typedef std::unique_ptr<bson::BSONObj> pointer;
-    typedef luabind::detail::pointer_holder<pointer, bson::BSONObj> holder;
-    luabind::detail::object_rep* rep = luabind::touserdata<luabind::detail::object_rep>(self);
-    pointer p(new bson::BSONObj(bson::fromjson(json)));
-    void* naked = p.get();
-    void* storage = rep->allocate(sizeof(holder));
-    rep->set_instance(new (storage) holder(std::move(p), luabind::detail::registered_class<bson::BSONObj>::id, naked));
+    qvcore::script::constructInto<bson::BSONObj, BsonPointer>(self,
+                                                             [&] { return new bson::BSONObj(bson::fromjson(json)); });
 }
 
 std::string bsonJson(const bson::BSONObj& o) { return o.jsonString(); }
@@ -177,8 +175,8 @@ void prepareState(lua_State* L) {
             .def_readonly("m_bFlag", &FieldDes::m_bFlag),
 
         class_<bson::BSONObj>("BSONObj")
-            .def(constructor<>())
-            .def("__init", &bsonFromJson)
+            .def("__init", &bsonDefault, &bsonDefault)
+            .def("__init", &bsonFromJson, &bsonFromJson)
             .def("jsonString", &bsonJson)
             .def("isEmpty", &bsonIsEmpty)
             .def("nFields", &bsonFieldCount)
@@ -201,6 +199,7 @@ void prepareState(lua_State* L) {
 
     qvcore::init_CAccountInfo(L);
     qvcore::init_CAlgorithmsParamNode(L);
+    registerMemberTypes(L);
 }
 
 LuaState::LuaState() : m_L(luaL_newstate()) {

@@ -6,6 +6,8 @@
 #include <qvcore/QVAlgoStructs.h>
 #include <qvcore/VarnelStructs.h>
 
+#include "script/LuaNumbers.h"  // as in every binding file
+
 #include <luabind/luabind.hpp>
 #include <luabind/shared_ptr_converter.hpp>  // as in every binding file
 #include <luabind/version.hpp>

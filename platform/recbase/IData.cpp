@@ -83,8 +83,11 @@ bool IData::getBool(int id) const {
 
 int IData::getInt(int id) const {
     const void* p = memberAt(id, "int", [](const std::string& t, int code) { return t == "int" || code == EQV_ENUM; });
+    // An enumeration member is a 32-bit int too: the library's member kinds
+    // refuse any other underlying type.
+    static_assert(sizeof(int) == 4, "members are read as 32-bit integers");
     int v;
-    std::memcpy(&v, p, sizeof v);  // enumerations are stored as 32-bit integers
+    std::memcpy(&v, p, sizeof v);
     return v;
 }
 

@@ -75,6 +75,18 @@ function check.members(typeId)
   return out
 end
 
+-- Records that tell themselves apart, for containers of them.
+function check.order(side)
+  local o = CSingleOrder()
+  o.m_strSide = side
+  return o
+end
+function check.param(name)
+  local p = CAlgorithmsParamNode()
+  p.m_strName = name
+  return p
+end
+
 check.DBL_MAX = 1.7976931348623157e308
 check.INT_MAX = 2147483647
 check.EQV = { BOOL = 1, INT = 2, DOUBLE = 4, STRING = 5, ENUM = 6 }

@@ -108,7 +108,7 @@ end
 local containers = {
   { "m_vNames", "VString", function(i) return "n" .. i end, function(x) return x end },
   { "m_vPrices", "VDouble", function(i) return i + 0.25 end, function(x) return x end },
-  { "m_vSides", "CLuaKinds.m_vSides", function(i) return i % 2 + 1 end, function(x) return x end },
+  { "m_vSides", "VELuaSide", function(i) return i % 2 + 1 end, function(x) return x end },
   { "m_vParams", "CAlgorithmsParamNodeObjVec", function(i) return param("p" .. i) end, function(x) return x.m_strName end },
   { "m_vOrders", "CSingleOrderObjVec", function(i) return orderOf("s" .. i) end, function(x) return x.m_strSide end },
 }
@@ -171,7 +171,7 @@ end)
 check.case("a record-pointer map: records by key, shared", function()
   local r = CLuaKinds()
   local m = r.m_mAccounts
-  check.eq(classOf(m), "CLuaKinds.m_mAccounts", "class")
+  check.eq(classOf(m), "CAccountInfoMap", "class")
   check.eq(m:size(), 0, "empty by default")
   local a = account("A1")
   m:set("one", a)

@@ -29,5 +29,7 @@ public:
 
 void regist_CLuaKinds();
 void init_CLuaKinds(lua_State* L);
+// The host's part: CAccountInfoMap and VELuaSide (platform/host/MemberTypes.h).
+void registerMemberTypes_CLuaKinds(lua_State* L);
 
 }  // namespace qvcore
