@@ -1,5 +1,6 @@
 #include <qvhost/LuaHost.h>
 
+#include "DisplayText.h"
 #include "script/LuaBindings.h"
 
 #include <qvcore/FieldDes.h>
@@ -194,7 +195,9 @@ void prepareState(lua_State* L) {
         def("toBson", &toBson),
         def("toBson", &toBsonDefault),
         def("getStructDes", &registeredDes),
-        def("isRegistered", &isTypeRegistered)
+        def("isRegistered", &isTypeRegistered),
+        // Descriptions are GBK; a terminal shows UTF-8.
+        def("gbkToUtf8", &gbkToUtf8)
     ];
 
     qvcore::init_CAccountInfo(L);
