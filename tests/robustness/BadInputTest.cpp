@@ -7,6 +7,7 @@
 // forms (member name and position) so one check covers both formats.
 
 #include "CRobustProbe.h"
+#include "HostRoad.h"
 #include "LiveAllocations.h"
 #include "RegisteredTypes.h"
 
@@ -113,58 +114,14 @@ private:
     std::string (*m_make)() = nullptr;
 };
 
-// ---- the host's road
-
-enum class Stage { Accepted, RefusedByLayer, RefusedByReading };
-
-const char* stageName(Stage s) {
-    switch (s) {
-    case Stage::Accepted: return "accepted";
-    case Stage::RefusedByLayer: return "refused by the BSON layer";
-    case Stage::RefusedByReading: return "refused while reading the record";
-    }
-    return "?";
-}
-
-struct Outcome {
-    Stage stage = Stage::Accepted;
-    std::string message;
-    boost::shared_ptr<IData> record;
-};
-
-// Anything other than a BSONException escapes and fails the test.
-Outcome road(const std::string& bytes, int typeId, EBsonFormat format) {
-    Outcome out;
-    bson::BSONObj obj;
-    try {
-        obj = bson::BSONObj(bytes.data(), bytes.size());
-    } catch (const bson::BSONException& e) {
-        out.stage = Stage::RefusedByLayer;
-        out.message = e.what();
-        return out;
-    }
-    try {
-        out.record = TypeManager::instance()->createFromBson(typeId, obj, format);
-    } catch (const bson::BSONException& e) {
-        out.stage = Stage::RefusedByReading;
-        out.message = e.what();
-    }
-    return out;
-}
-
 // ---- the table
 
-using Check = std::function<void(const IData&)>;
-
-// A check on the concrete record class.
-template <class R, class F>
-Check as(F f) {
-    return [f](const IData& d) {
-        const R* r = dynamic_cast<const R*>(&d);
-        ASSERT_NE(r, nullptr) << "a record of another class";
-        f(*r);
-    };
-}
+using qvrobust::as;
+using qvrobust::Check;
+using qvrobust::Outcome;
+using qvrobust::road;
+using qvrobust::Stage;
+using qvrobust::stageName;
 
 struct BadInput {
     const char* name;
@@ -336,33 +293,12 @@ const EBsonFormat kFormats[] = {BSON_V1, BSON_V2};
 
 TEST_P(BadInputRoad, GivesExactlyItsOutcome) {
     const BadInput& c = GetParam();
-    const std::string bytes = c.bytes.get();
-    for (EBsonFormat format : kFormats) {
-        SCOPED_TRACE(format == BSON_V1 ? "format v1" : "format v2");
-        const Outcome out = road(bytes, c.typeId, format);
-        ASSERT_STREQ(stageName(out.stage), stageName(c.stage)) << out.message;
-        if (c.stage == Stage::Accepted) {
-            ASSERT_TRUE(out.record);
-            EXPECT_EQ(out.record->getStructDes().m_nTypeId, c.typeId);
-            c.check(*out.record);
-        } else {
-            EXPECT_THAT(out.message, HasSubstr(c.message));
-            EXPECT_FALSE(out.record) << "a record came back from a refused document";
-        }
-    }
+    qvrobust::expectOutcome(c.bytes.get(), c.typeId, c.stage, c.message, c.check);
 }
 
-// Whatever the outcome, once it is dropped nothing it allocated is left:
-// a refused read frees the record it had started.
 TEST_P(BadInputRoad, LeavesNothingAllocated) {
     const BadInput& c = GetParam();
-    const std::string bytes = c.bytes.get();
-    for (EBsonFormat format : kFormats) {
-        (void)road(bytes, c.typeId, format);  // first use may set up lasting state
-        const long before = qvrobust::liveAllocations();
-        (void)road(bytes, c.typeId, format);
-        EXPECT_EQ(qvrobust::liveAllocations(), before) << (format == BSON_V1 ? "format v1" : "format v2");
-    }
+    qvrobust::expectNothingLeft(c.bytes.get(), c.typeId);
 }
 
 struct ByName {
