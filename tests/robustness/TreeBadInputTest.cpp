@@ -81,17 +81,11 @@ std::string nested(int levels, const std::string& body) {
 
 // ---- what the rows check
 
-typedef boost::shared_ptr<CAlgoPerformDataTask> TaskPtr;
-
-// Keys of a map with each task's number, -1 for a null pointer.
-template <class M, class F>
-std::map<std::string, int> numbers(const M& m, F value) {
-    std::map<std::string, int> out;
-    for (const auto& kv : m) out[kv.first] = kv.second ? value(*kv.second) : -1;
-    return out;
-}
+// The command's tasks by key, with each task's number (-1 for a null pointer).
 std::map<std::string, int> taskNumbers(const CAlgoPerformDataCommand& c) {
-    return numbers(c.m_mAlgoTaskPerformDatas, [](const CAlgoPerformDataTask& t) { return t.m_nTaskID; });
+    std::map<std::string, int> out;
+    for (const auto& kv : c.m_mAlgoTaskPerformDatas) out[kv.first] = kv.second ? kv.second->m_nTaskID : -1;
+    return out;
 }
 
 Check commandTasks(std::map<std::string, int> expected) {
@@ -137,7 +131,7 @@ std::vector<TreeInput> treeInputs() {
             kCommand, as<CAlgoPerformDataCommand>([](const CAlgoPerformDataCommand& c) {
                 EXPECT_EQ(c.m_nCmdID, 7);
                 ASSERT_EQ(c.m_mAlgoTaskPerformDatas.count("t"), 1u);
-                const TaskPtr& t = c.m_mAlgoTaskPerformDatas.at("t");
+                const CAlgoPerformDataTaskPtr& t = c.m_mAlgoTaskPerformDatas.at("t");
                 ASSERT_TRUE(t && t->m_accountInfo);
                 EXPECT_EQ(t->m_nTaskID, 2);
                 EXPECT_EQ(t->m_accountInfo->m_strAccountID, "8800123");
