@@ -757,6 +757,31 @@ TEST_F(TreeBson, ANullMapValueIsWrittenAsAnEmptyDocumentAndReadAsADefaultRecord)
     EXPECT_EQ(back->m_mAlgoCmdStockInfos.at("none")->getKey(), "________________2147483647");
 }
 
+// In v1 a null task becomes a default task on the first read, whose null
+// account becomes a default account on the next: one level a round, then
+// the document stays as it is. v2 leaves nested defaults out and is stable
+// at once.
+TEST_F(TreeBson, NullsSettleOneLevelARoundInV1) {
+    CAlgoPerformDataCommand c;
+    c.m_mAlgoTaskPerformDatas["n"];
+    std::vector<std::string> rounds{bytesOf(c.toBSON(BSON_V1))};
+    const auto readAndWrite = [](const std::string& bytes, EBsonFormat format) {
+        return bytesOf(readCommand(bson::BSONObj(bytes.data(), bytes.size()), format)->toBSON(format));
+    };
+    for (int n = 0; n < 3; ++n) rounds.push_back(readAndWrite(rounds.back(), BSON_V1));
+    EXPECT_NE(rounds[1], rounds[0]);
+    EXPECT_NE(rounds[2], rounds[1]);
+    EXPECT_EQ(rounds[3], rounds[2]);
+    const boost::shared_ptr<CAlgoPerformDataCommand> settled =
+        readCommand(bson::BSONObj(rounds[2].data(), rounds[2].size()), BSON_V1);
+    const CAlgoPerformDataTaskPtr& task = settled->m_mAlgoTaskPerformDatas.at("n");
+    ASSERT_TRUE(task && task->m_accountInfo);
+    EXPECT_EQ(hex(bytesOf(task->m_accountInfo->toBSON(BSON_V1))), hex(bytesOf(defaultAccountV1())));
+
+    const std::string v2 = bytesOf(c.toBSON(BSON_V2));
+    EXPECT_EQ(hex(readAndWrite(v2, BSON_V2)), hex(v2));
+}
+
 TEST_F(TreeBson, JsonDisplayShowsTheWholeTree) {
     CAlgoPerformDataTask t;
     t.m_nCmdID = 7;

@@ -26,6 +26,7 @@
 
 using namespace qvcore;
 using bsontest::bytesOf;
+using qvrobust::Failures;
 
 namespace {
 
@@ -117,8 +118,6 @@ Reference referenceOf(const Tree& tree) {
                              ->toBSON(BSON_V2));
     return r;
 }
-
-using qvrobust::Failures;
 
 void readTree(const Tree& tree, const Reference& ref, Failures& failures) {
     auto expect = [&](bool ok, const char* what) {
