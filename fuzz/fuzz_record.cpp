@@ -7,8 +7,11 @@
 // One change is the format's own: a null record pointer (or null map value)
 // is written as an empty document, which reads back as a default record. In
 // v2 (nested records are never forced) that record is written as an empty
-// document again; in v1 it is written with all its members. So v1 may change
-// once, and must then stay as it is.
+// document again; in v1 it is written with all its members, and its own null
+// pointers go the same way on the next round (a null task in a command, then
+// the task's account). So v1 may grow once per level of nesting, and must
+// then stay as it is; no record type holds itself, so there are fewer levels
+// than registered types.
 
 #include "FuzzInput.h"
 
@@ -124,10 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!write(*again, f, second)) finding(typeId, f.name, "what was read back no longer fits");
         if (first == second) continue;
         if (f.exact) finding(typeId, f.name, "writing what was read back gives other bytes");
-        // Null pointers have become default records: from here on it is stable.
-        std::string third;
-        if (!write(*readBack(typeId, second, f), f, third)) continue;
-        if (third != second) finding(typeId, f.name, "writing what was read back gives other bytes");
+        // Null pointers have become default records, one level a round.
+        const std::size_t levels = qvrobust::recordTypeIds().size();
+        std::string previous = first;
+        for (std::size_t round = 0; second != previous; ++round) {
+            if (second.size() <= previous.size() || round == levels)
+                finding(typeId, f.name, "writing what was read back gives other bytes");
+            previous = second;
+            if (!write(*readBack(typeId, previous, f), f, second)) break;
+        }
     }
     return 0;
 }

@@ -38,7 +38,7 @@ using qvrobust::Outcome;
 using qvrobust::Stage;
 using qvrobust::accepted;
 using qvrobust::as;
-using qvrobust::kFormats;
+using qvrobust::kRoadFormats;
 using qvrobust::refused;
 using qvrobust::refusedReading;
 using qvrobust::road;
@@ -410,7 +410,7 @@ TEST_P(HandWrittenJson, ParsesOrSaysWhyNot) {
     }
     ASSERT_TRUE(c.parses) << "parsed into " << obj.jsonString();
     const std::string bytes(obj.objdata(), static_cast<std::size_t>(obj.objsize()));
-    for (EBsonFormat format : kFormats) {
+    for (EBsonFormat format : kRoadFormats) {
         SCOPED_TRACE(format == BSON_V1 ? "format v1" : "format v2");
         const Outcome out = road(bytes, CSingleOrder::TYPE_ID, format);
         ASSERT_STREQ(stageName(out.stage), stageName(Stage::Accepted)) << out.message;
