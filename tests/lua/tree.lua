@@ -7,12 +7,7 @@ local check = require("check")
 
 local KEY_ERROR = "invalid map<K, T> key"
 
-local function classOf(obj) return class_info(obj).name end
-
-local function collect()
-  collectgarbage()
-  collectgarbage()
-end
+local classOf, collect = check.classOf, check.collect
 
 -- The keys of a map in the order keys() gives them, joined by ",".
 local function keysOf(m)
@@ -357,11 +352,6 @@ local function walk(c)
   return out
 end
 
-local function sameList(actual, expected, what)
-  check.eq(#actual, #expected, what .. ": count")
-  for i = 1, #expected do check.eq(actual[i], expected[i], what .. " " .. i) end
-end
-
 local BUILT = {
   "cmd 7",
   "t1 GJ____8800____7____1____2____0",
@@ -386,7 +376,7 @@ end
 
 check.case("a tree built from empty records, walked by key", function()
   local c = buildTree()
-  sameList(walk(c), BUILT, "key texts")
+  check.list(walk(c), BUILT, "key texts")
   check.eq(keysOf(c.m_mAlgoTaskPerformDatas), "t1,t2", "task keys")
   check.eq(c.m_mAlgoTaskPerformDatas:at("t2").m_accountInfo, nil, "t2 has no account")
   check.eq(c.m_mAlgoTaskPerformDatas:at("t2").m_mAlgoTaskStockInfos:size(), 0, "t2 has no stock records")
@@ -396,50 +386,43 @@ check.case("changing a stock record through the map reference changes the tree",
   local c = buildTree()
   local held = c.m_mAlgoTaskPerformDatas:at("t1").m_mAlgoTaskStockInfos:at("a600000")
   changeStock(c)
-  sameList(walk(c), CHANGED, "key texts")
+  check.list(walk(c), CHANGED, "key texts")
   check.eq(held.m_nDealAmount, 150, "the record the script held is the one changed")
 end)
 
-check.case("the tree in v2 and back", function()
+-- v1 writes the null account of t2 as an empty document, which reads back as
+-- a default account whose key is the bare separator; v2 leaves it out.
+local CHANGED_V1 = {}
+for i, line in ipairs(CHANGED) do CHANGED_V1[i] = line end
+CHANGED_V1[6] = "t2 ________7____2____3____1"
+CHANGED_V1[7] = "t2.account ____"
+
+check.each("the tree through BSON and back", {
+  { "v2", 2, CHANGED, true }, { "v1", 1, CHANGED_V1, false },
+}, function(row)
+  local format = row[2]
   local c = buildTree()
   changeStock(c)
-  local doc = toBson(c, 2)
-  local back = createFromBson(QV_CAlgoPerformDataCommand, doc, 2)
+  local doc = toBson(c, format)
+  local back = createFromBson(QV_CAlgoPerformDataCommand, doc, format)
   check.eq(classOf(back), "CAlgoPerformDataCommand", "class")
-  sameList(walk(back), CHANGED, "key texts read back")
+  check.list(walk(back), row[3], "key texts read back")
   local t1 = back.m_mAlgoTaskPerformDatas:at("t1")
   check.eq(t1.m_mAlgoTaskStockInfos:at("a600000").m_nDealAmount, 150, "the changed stock record")
   check.eq(t1.m_dTaskTotalAmount, 200, "t1.m_dTaskTotalAmount")
   check.eq(back.m_mAlgoTaskPerformDatas:at("t2").m_bTaskStatus, false, "t2.m_bTaskStatus")
   check.eq(back.m_dCmdTotalMoney, 1234.5, "m_dCmdTotalMoney")
-  check.truthy(toBson(back, 2):binaryEqual(doc), "written again, the same bytes")
-  -- New records: changing the copy leaves the original alone.
+  check.eq(toBson(back, format):binaryEqual(doc), row[4], "written again, the same bytes")
+  -- New records: changing what was read leaves the original alone.
   t1.m_accountInfo.m_strAccountID = "other"
   check.eq(c.m_mAlgoTaskPerformDatas:at("t1").m_accountInfo.m_strAccountID, "8800", "the original's account")
-end)
-
-check.case("the tree in v1 and back: the missing account comes back as a default one", function()
-  local c = buildTree()
-  changeStock(c)
-  local doc = toBson(c, 1)
-  local back = createFromBson(QV_CAlgoPerformDataCommand, doc, 1)
-  local expected = {}
-  for i, line in ipairs(CHANGED) do expected[i] = line end
-  -- v1 writes the null account as an empty document, which reads as a
-  -- default account whose key is the bare separator.
-  expected[6] = "t2 ________7____2____3____1"
-  expected[7] = "t2.account ____"
-  sameList(walk(back), expected, "key texts read back")
-  check.eq(toBson(back, 2):binaryEqual(toBson(c, 2)), false, "v2 differs by the account")
-  check.eq(back.m_mAlgoTaskPerformDatas:at("t1").m_mAlgoTaskStockInfos:at("a600000").m_nDealAmount, 150,
-    "the changed stock record")
 end)
 
 check.case("the tree filled from BSON through bsonValueFromObj", function()
   local c = buildTree()
   local target = CAlgoPerformDataCommand()
   target:bsonValueFromObj(toBson(c, 2))
-  sameList(walk(target), BUILT, "key texts")
+  check.list(walk(target), BUILT, "key texts")
 end)
 
 check.case("copies of a command: new maps, shared tasks", function()

@@ -8,12 +8,7 @@ local check = require("check")
 local SUBSCRIPT = "invalid vector<T> subscript"
 local GONE = "the vector element no longer exists"
 
-local function classOf(obj) return class_info(obj).name end
-
-local function collect()
-  collectgarbage()
-  collectgarbage()
-end
+local classOf, collect = check.classOf, check.collect
 
 local param = check.param
 local function nameOf(x) return x.m_strName end
@@ -24,11 +19,6 @@ local function elements(v, read)
   local out = {}
   for i = 0, v:size() - 1 do out[#out + 1] = read(v:at(i)) end
   return out
-end
-
-local function sameList(actual, expected, what)
-  check.eq(#actual, #expected, what .. ": count")
-  for i = 1, #expected do check.eq(actual[i], expected[i], what .. " " .. i) end
 end
 
 -- The ten vector properties: the record, the member, the class of the
@@ -58,60 +48,19 @@ local vectors = {
     function(i) return 10 - i end, same, "getVInt" },
 }
 
-check.each("a vector property is a reference into the record", vectors, function(row)
-  local name, make, read = row[3], row[5], row[6]
+require("vector_properties")(vectors)
+
+local withGetters = {}
+for _, row in ipairs(vectors) do
+  if row[7] then withGetters[#withGetters + 1] = row end
+end
+check.each("the by-field-id getters see what the property wrote", withGetters, function(row)
+  local getter, name, make = row[7], row[3], row[5]
   local r = row[2]()
-  check.eq(classOf(r[name]), row[4], "class")
-  check.eq(r[name]:size(), 0, "empty by default")
   r[name]:push_back(make(1))
   r[name]:push_back(make(2))
-  check.eq(r[name]:size(), 2, "push_back through the property reaches the record")
-  check.eq(read(r[name]:at(1)), read(make(2)), "at(1)")
-  check.raises(function() return r[name]:at(2) end, SUBSCRIPT)
-  if row[7] then
-    local fieldId = _G[(row[1]:gsub("%.", "_"))]
-    local copy = r[row[7]](r, fieldId)
-    sameList(elements(copy, same), { make(1), make(2) }, row[7])
-  end
-end)
-
-check.each("a vector reference keeps the record's script object alive", vectors, function(row)
-  local name, make, read = row[3], row[5], row[6]
-  local r = row[2]()
-  r[name]:push_back(make(1))
-  local v = r[name]
-  r = nil
-  collect()
-  check.eq(v:size(), 1, "size after the record's object is collected")
-  v:push_back(make(2))
-  sameList(elements(v, read), { read(make(1)), read(make(2)) }, "elements")
-end)
-
-check.each("a vector reference of a record the host made", vectors, function(row)
-  local name, make, read = row[3], row[5], row[6]
-  local r = createDefault(_G["QV_" .. row[1]:match("^(%w+)")])
-  r[name]:push_back(make(1))
-  local v = r[name]
-  r = nil
-  collect()
-  check.eq(classOf(v), row[4], "class")
-  sameList(elements(v, read), { read(make(1)) }, "elements")
-end)
-
-check.each("writing a vector stores a copy", vectors, function(row)
-  local name, make, read = row[3], row[5], row[6]
-  local r, source = row[2](), row[2]()
-  source[name]:push_back(make(1))
-  r[name] = source[name]
-  source[name]:push_back(make(2))
-  r[name]:push_back(make(3))
-  sameList(elements(r[name], read), { read(make(1)), read(make(3)) }, "the record's vector")
-  sameList(elements(source[name], read), { read(make(1)), read(make(2)) }, "the source's vector")
-  local free = _G[row[4]]()
-  free:push_back(make(4))
-  r[name] = free
-  free:push_back(make(5))
-  sameList(elements(r[name], read), { read(make(4)) }, "from a vector of its own")
+  local copy = r[getter](r, _G[(row[1]:gsub("%.", "_"))])
+  check.list(elements(copy, same), { make(1), make(2) }, getter)
 end)
 
 check.each("a vector of another type is refused", {
@@ -211,24 +160,6 @@ check.case("elements and vectors kept after their owner is dropped", function()
   check.eq(names:at(1), "more", "a string vector")
 end)
 
-check.case("an element of a record that is an object vector element, across both moving", function()
-  local helps = CAlgorithmHelpObjVec()
-  helps:push_back(CAlgorithmHelp())
-  local nodes = helps:at(0).m_algorithmNode
-  nodes:push_back(param("deep"))
-  local e = nodes:at(0)
-  for i = 1, 500 do helps:push_back(CAlgorithmHelp()) end
-  for i = 1, 500 do nodes:push_back(param("n" .. i)) end
-  check.eq(e.m_strName, "deep", "after both vectors moved their storage")
-  e.m_strName = "deeper"
-  check.eq(helps:at(0).m_algorithmNode:at(0).m_strName, "deeper", "written through the chain")
-  check.eq(helps:at(0).m_algorithmNode:size(), 501, "the element's member")
-  helps = nil
-  nodes = nil
-  collect()
-  check.eq(e.m_strName, "deeper", "after every owner's object is collected")
-end)
-
 check.case("an element pushed into its own vector", function()
   local h = CAlgorithmHelp()
   h.m_algorithmNode:push_back(param("self"))
@@ -252,7 +183,7 @@ end)
 
 check.case("an enumeration vector read from BSON: [1, 2.7, \"x\"] gives [1, 2, 0]", function()
   local g = createFromBson(QV_CAlgoGroupTradeParam, BSONObj('{ "10" : [ 1, 2.7, "x" ] }'), 2)
-  sameList(elements(g.m_eOperationType, same), { 1, 2, 0 }, "m_eOperationType")
+  check.list(elements(g.m_eOperationType, same), { 1, 2, 0 }, "m_eOperationType")
   check.eq(g.m_ePriceType:size(), 0, "m_ePriceType")
 end)
 
@@ -288,25 +219,25 @@ local function filledGroup()
 end
 
 local function checkHelp(h, what)
-  sameList(elements(h.m_algorithm, same), { "VWAP", "" }, what .. " m_algorithm")
-  sameList(elements(h.m_customParams, same), { "start" }, what .. " m_customParams")
+  check.list(elements(h.m_algorithm, same), { "VWAP", "" }, what .. " m_algorithm")
+  check.list(elements(h.m_customParams, same), { "start" }, what .. " m_customParams")
   check.eq(h.m_note:size(), 1, what .. " m_note size")
-  sameList(elements(h.m_algorithmNode, nameOf), { "start", "end" }, what .. " m_algorithmNode")
+  check.list(elements(h.m_algorithmNode, nameOf), { "start", "end" }, what .. " m_algorithmNode")
   check.eq(h.m_algorithmNode:at(0).m_strType, "time", what .. " m_algorithmNode[0].m_strType")
   check.eq(h.m_algorithmNode:at(0).m_dMax, 150000, what .. " m_algorithmNode[0].m_dMax")
   check.eq(h.m_algorithmNode:at(1).m_dMax, check.DBL_MAX, what .. " m_algorithmNode[1].m_dMax")
-  sameList(elements(h.m_customParamsNode, nameOf), { "rate" }, what .. " m_customParamsNode")
+  check.list(elements(h.m_customParamsNode, nameOf), { "rate" }, what .. " m_customParamsNode")
   check.eq(h.m_customParamsNode:at(0).m_bRequired, true, what .. " m_customParamsNode[0].m_bRequired")
 end
 
 local function checkGroup(g, what)
   check.eq(g.m_strAccountID, "8800", what .. " m_strAccountID")
   check.eq(g.m_strOrderType, "TWAP", what .. " m_strOrderType")
-  sameList(elements(g.m_strMarket, same), { "SH", "SZ" }, what .. " m_strMarket")
-  sameList(elements(g.m_strInstrument, same), { "600000", "000001" }, what .. " m_strInstrument")
-  sameList(elements(g.m_nVolume, same), { 100, 250.5 }, what .. " m_nVolume")
-  sameList(elements(g.m_eOperationType, same), { 1, 2 }, what .. " m_eOperationType")
-  sameList(elements(g.m_ePriceType, same), { 0, 3 }, what .. " m_ePriceType")
+  check.list(elements(g.m_strMarket, same), { "SH", "SZ" }, what .. " m_strMarket")
+  check.list(elements(g.m_strInstrument, same), { "600000", "000001" }, what .. " m_strInstrument")
+  check.list(elements(g.m_nVolume, same), { 100, 250.5 }, what .. " m_nVolume")
+  check.list(elements(g.m_eOperationType, same), { 1, 2 }, what .. " m_eOperationType")
+  check.list(elements(g.m_ePriceType, same), { 0, 3 }, what .. " m_ePriceType")
   check.eq(g.m_nOrderNum, 2, what .. " m_nOrderNum")
   check.eq(g:getKey(), "2", what .. " key")
 end
