@@ -1,5 +1,6 @@
 #include <qvhost/LuaHost.h>
 
+#include "script/FastProperties.h"
 #include "script/LuaBindings.h"
 
 #include <qvcore/FieldDes.h>
@@ -201,6 +202,8 @@ void prepareState(lua_State* L) {
     qvcore::init_CAlgorithmsParamNode(L);
     registerMemberTypes(L);
 }
+
+void keepLuabindDispatch(lua_State* L) { qvcore::script::keepLuabindDispatch(L); }
 
 LuaState::LuaState() : m_L(luaL_newstate()) {
     if (!m_L) throw std::bad_alloc();
