@@ -1,6 +1,7 @@
 #include <qvhost/LuaHost.h>
 
 #include "DisplayText.h"
+#include "script/FastProperties.h"
 #include "script/LuaBindings.h"
 
 #include <qvcore/FieldDes.h>
@@ -204,6 +205,8 @@ void prepareState(lua_State* L) {
     qvcore::init_CAlgorithmsParamNode(L);
     registerMemberTypes(L);
 }
+
+void keepLuabindDispatch(lua_State* L) { qvcore::script::keepLuabindDispatch(L); }
 
 LuaState::LuaState() : m_L(luaL_newstate()) {
     if (!m_L) throw std::bad_alloc();
