@@ -2,10 +2,34 @@
 
 #include <bson/BSONObj.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace bson {
+
+namespace detail {
+// Keys and most record strings are short: overlapping fixed-size moves beat
+// a call to memcpy. Never touches bytes outside [s, s + n) and [d, d + n).
+inline void copyBytes(char* d, const char* s, std::size_t n) {
+    if (n <= 16) {
+        if (n >= 8) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + n - 8, s + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+        }
+    } else if (n <= 32) {
+        std::memcpy(d, s, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else {
+        std::memcpy(d, s, n);
+    }
+}
+}  // namespace detail
 
 // A growable byte buffer that documents are written into. Growing past
 // BSONObjMaxSize throws BSONException, so no document over the limit is built.
@@ -28,6 +52,13 @@ public:
     void appendStr(const char* s) { appendRaw(s, std::strlen(s) + 1); }
     // Overwrites four bytes written earlier (a length field).
     void patchInt(int offset, int v) { std::memcpy(m_data + offset, &v, 4); }
+    // Makes room for n more bytes at once, so the appends that follow do not
+    // grow the buffer one step at a time. Throws BSONException when the
+    // buffer would pass BSONObjMaxSize.
+    void reserve(std::size_t n) {
+        if (n > m_cap - m_len) reserveFor(n);
+    }
+    std::size_t room() const { return m_cap - m_len; }
 
     // Hands the bytes written so far to the caller and empties the buffer.
     std::string release();
@@ -45,12 +76,14 @@ private:
         return p;
     }
     void reserveFor(std::size_t n);
-    // The written bytes as a malloc'ed block for a document to own; the
-    // buffer is empty afterwards.
+    // The malloc'ed block that holds the written bytes behind room for a
+    // document's header, for the document to own (the document is then one
+    // allocation); the buffer is empty afterwards.
     char* releaseBlock(std::size_t& size);
 
-    // malloc'ed and grown with realloc: growing neither zero-fills nor, when
-    // the allocator can extend in place, copies.
+    // Points into a malloc'ed block, behind room for the header a document
+    // made from it keeps; grown with realloc: growing neither zero-fills
+    // nor, when the allocator can extend in place, copies.
     char* m_data;
     std::size_t m_cap;
     std::size_t m_len;
@@ -86,6 +119,30 @@ public:
     // Copies an element as it stands (its key included).
     BSONObjBuilder& append(const BSONElement& e);
 
+    // The same elements for a key whose size is known: keySize is its
+    // length plus one, and key[keySize - 1] must be its NUL. For writers
+    // that prepare their keys once; no strlen, and inlined.
+    BSONObjBuilder& appendString(const char* key, std::size_t keySize, const char* v, std::size_t n) {
+        char* p = startElement(String, key, keySize, 5 + n);
+        const std::int32_t l = static_cast<std::int32_t>(n + 1);
+        std::memcpy(p, &l, 4);
+        detail::copyBytes(p + 4, v, n);
+        p[4 + n] = '\0';
+        return *this;
+    }
+    BSONObjBuilder& appendInt32(const char* key, std::size_t keySize, int v) {
+        std::memcpy(startElement(NumberInt, key, keySize, 4), &v, 4);
+        return *this;
+    }
+    BSONObjBuilder& appendDouble(const char* key, std::size_t keySize, double v) {
+        std::memcpy(startElement(NumberDouble, key, keySize, 8), &v, 8);
+        return *this;
+    }
+    BSONObjBuilder& appendBool(const char* key, std::size_t keySize, bool v) {
+        *startElement(Bool, key, keySize, 1) = v ? 1 : 0;
+        return *this;
+    }
+
     // Starts an Object or Array element under key and returns the buffer to
     // build its document in: BSONObjBuilder sub(b.subobjStart("k")); ... sub.done();
     BufBuilder& subobjStart(const char* key);
@@ -102,13 +159,17 @@ public:
     BufBuilder& bb() { return m_buf; }
 
 private:
-    void key(char type, const char* k) {
-        m_buf.appendChar(type);
-        m_buf.appendStr(k);
+    // Reserves type byte, key and valueSize bytes in one go (so a failed
+    // append leaves no half-written element); returns where the value goes.
+    char* startElement(char type, const char* k, std::size_t keySize, std::size_t valueSize) {
+        char* p = m_buf.grow(1 + keySize + valueSize);
+        p[0] = type;
+        detail::copyBytes(p + 1, k, keySize);
+        return p + 1 + keySize;
     }
-    // Reserves type byte, key and valueSize bytes in one go; returns where
-    // the value goes.
-    char* startElement(char type, const char* k, std::size_t valueSize);
+    char* startElement(char type, const char* k, std::size_t valueSize) {
+        return startElement(type, k, std::strlen(k) + 1, valueSize);
+    }
 
     BufBuilder m_own;     // used by a top-level builder only
     BufBuilder& m_buf;

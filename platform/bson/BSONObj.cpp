@@ -14,7 +14,7 @@ void intrusive_ptr_add_ref(Buffer* b) {
 
 void intrusive_ptr_release(Buffer* b) {
     // acq_rel: the thread that frees must see every other owner's last use.
-    if (b->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b;
+    if (b->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Buffer::destroy(b);
 }
 
 }  // namespace detail

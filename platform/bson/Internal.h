@@ -19,40 +19,47 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 namespace bson {
 namespace detail {
 
+// The header of a document's bytes, which follow it in the same malloc'ed
+// block: a document costs one allocation, whether a builder wrote it or it
+// was copied from outside.
 class Buffer {
 public:
-    // Starts owned once: adopt it with intrusive_ptr(b, false), which saves
-    // the atomic increments on the builder's hot path.
-    // Takes over a malloc'ed block of size bytes.
-    Buffer(char* block, std::size_t size) : m_refs(1), m_bytes(block), m_size(size) {}
+    // Room kept in front of the bytes; keeps them 16-byte aligned.
+    static constexpr std::size_t kHeaderSize = 16;
+
+    // Takes over a malloc'ed block: kHeaderSize bytes, then size bytes of
+    // document. Starts owned once: adopt it with intrusive_ptr(b, false),
+    // which saves the atomic increments on the builder's hot path.
+    static Buffer* adopt(char* block, std::size_t size) { return new (block) Buffer(size); }
     // A copy of outside bytes.
     static Buffer* copyOf(const char* data, std::size_t size) {
-        char* block = static_cast<char*>(std::malloc(size > 0 ? size : 1));
+        char* block = static_cast<char*>(std::malloc(kHeaderSize + size));
         if (block == nullptr) throw std::bad_alloc();
-        std::memcpy(block, data, size);
-        try {
-            return new Buffer(block, size);
-        } catch (...) {
-            std::free(block);
-            throw;
-        }
+        std::memcpy(block + kHeaderSize, data, size);
+        return adopt(block, size);
     }
-    ~Buffer() { std::free(m_bytes); }
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
 
-    const char* data() const { return m_bytes; }
-    char* mutableData() { return m_bytes; }
+    const char* data() const { return reinterpret_cast<const char*>(this) + kHeaderSize; }
+    char* mutableData() { return reinterpret_cast<char*>(this) + kHeaderSize; }
     std::size_t size() const { return m_size; }
 
 private:
     friend void intrusive_ptr_add_ref(Buffer* b);
     friend void intrusive_ptr_release(Buffer* b);
 
+    explicit Buffer(std::size_t size) : m_refs(1), m_size(size) {}
+    ~Buffer() = default;
+    static void destroy(Buffer* b) {
+        b->~Buffer();
+        std::free(b);
+    }
+
     std::atomic<int> m_refs;
-    char* m_bytes;
     std::size_t m_size;
 };
+static_assert(sizeof(Buffer) <= Buffer::kHeaderSize, "a document's header must fit in front of its bytes");
 
 // Nesting deeper than this is refused when outside bytes are checked, so
 // every recursive walk over a checked document stays shallow.
