@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qvcore/FieldDes.h>
+#include <qvcore/RecordPlan.h>
 
 #include <atomic>
 #include <map>
@@ -25,6 +26,8 @@ public:
     std::size_t fieldCount() const { return m_vOrdered.size(); }
     // The members in declaration order.
     const std::vector<const FieldDes*>& fields() const { return m_vOrdered; }
+    // What writing and reading them needs, in the same order.
+    const RecordPlan& plan() const { return m_plan; }
 
     // About the size of the last document written for this type in a
     // format (0 for v1, 1 for v2): where a builder for the next one starts,
@@ -58,6 +61,7 @@ private:
     void index();
     std::vector<const FieldDes*> m_vOrdered;
     std::unordered_map<std::string_view, std::size_t> m_mByName;  // views of m_strName
+    RecordPlan m_plan;
     mutable std::atomic<int> m_nSizeHint[2];
 };
 

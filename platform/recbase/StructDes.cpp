@@ -43,6 +43,7 @@ void StructDes::index() {
         m_mByName.emplace(kv.second.m_strName, m_vOrdered.size());
         m_vOrdered.push_back(&kv.second);
     }
+    m_plan = RecordPlan(m_vOrdered);
 }
 
 const FieldDes* StructDes::findField(int fieldId) const {
