@@ -19,8 +19,11 @@ inline void copyBytes(char* d, const char* s, std::size_t n) {
         } else if (n >= 4) {
             std::memcpy(d, s, 4);
             std::memcpy(d + n - 4, s + n - 4, 4);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
+        } else if (n >= 2) {
+            std::memcpy(d, s, 2);
+            std::memcpy(d + n - 2, s + n - 2, 2);
+        } else if (n == 1) {
+            d[0] = s[0];
         }
     } else if (n <= 32) {
         std::memcpy(d, s, 16);
@@ -29,7 +32,24 @@ inline void copyBytes(char* d, const char* s, std::size_t n) {
         std::memcpy(d, s, n);
     }
 }
+
+// One element's bytes at p, which has room for all of them: type byte, key
+// of keySize bytes (its NUL included), value. Each returns where the value goes.
+inline char* putKey(char* p, char type, const char* key, std::size_t keySize) {
+    p[0] = type;
+    copyBytes(p + 1, key, keySize);
+    return p + 1 + keySize;
+}
+// A String value: int32 length = n + 1, the n bytes (NULs included), NUL.
+inline void putString(char* p, const char* v, std::size_t n) {
+    const std::int32_t l = static_cast<std::int32_t>(n + 1);
+    std::memcpy(p, &l, 4);
+    copyBytes(p + 4, v, n);
+    p[4 + n] = '\0';
+}
 }  // namespace detail
+
+class ElementAppender;
 
 // A growable byte buffer that documents are written into. Growing past
 // BSONObjMaxSize throws BSONException, so no document over the limit is built.
@@ -67,6 +87,7 @@ private:
     // The builder reserves a whole element at once, so a failed append
     // (size limit) leaves no half-written element behind.
     friend class BSONObjBuilder;
+    friend class ElementAppender;
 
     void appendRaw(const void* p, std::size_t n) { std::memcpy(grow(n), p, n); }
     char* grow(std::size_t n) {
@@ -121,13 +142,10 @@ public:
 
     // The same elements for a key whose size is known: keySize is its
     // length plus one, and key[keySize - 1] must be its NUL. For writers
-    // that prepare their keys once; no strlen, and inlined.
+    // that prepare their keys once; no strlen, and inlined. (ElementAppender
+    // writes a run of such elements faster still.)
     BSONObjBuilder& appendString(const char* key, std::size_t keySize, const char* v, std::size_t n) {
-        char* p = startElement(String, key, keySize, 5 + n);
-        const std::int32_t l = static_cast<std::int32_t>(n + 1);
-        std::memcpy(p, &l, 4);
-        detail::copyBytes(p + 4, v, n);
-        p[4 + n] = '\0';
+        detail::putString(startElement(String, key, keySize, 5 + n), v, n);
         return *this;
     }
     BSONObjBuilder& appendInt32(const char* key, std::size_t keySize, int v) {
@@ -162,10 +180,7 @@ private:
     // Reserves type byte, key and valueSize bytes in one go (so a failed
     // append leaves no half-written element); returns where the value goes.
     char* startElement(char type, const char* k, std::size_t keySize, std::size_t valueSize) {
-        char* p = m_buf.grow(1 + keySize + valueSize);
-        p[0] = type;
-        detail::copyBytes(p + 1, k, keySize);
-        return p + 1 + keySize;
+        return detail::putKey(m_buf.grow(1 + keySize + valueSize), type, k, keySize);
     }
     char* startElement(char type, const char* k, std::size_t valueSize) {
         return startElement(type, k, std::strlen(k) + 1, valueSize);
@@ -177,6 +192,64 @@ private:
     bool m_done;
     bool m_nested;
     int m_depth;          // open builders on m_buf, this one included, when it was made
+};
+
+// Appends elements with keys of known size to a builder's document, the
+// same bytes as BSONObjBuilder::appendString and its kin, with the write
+// position held in locals: consecutive appends do
+// not then wait on each other through the builder's memory. Every append is
+// still checked against the room and grows the buffer when it must
+// (throwing, as the builder does, past BSONObjMaxSize). The position goes
+// back to the builder in flush() and in the destructor; flush() before the
+// builder is used otherwise, and reload() after.
+class QV_BSON_API ElementAppender {
+public:
+    explicit ElementAppender(BSONObjBuilder& b) : m_buf(b.bb()) { reload(); }
+    ~ElementAppender() { flush(); }
+    ElementAppender(const ElementAppender&) = delete;
+    ElementAppender& operator=(const ElementAppender&) = delete;
+
+    void flush() { m_buf.m_len = static_cast<std::size_t>(m_cur - m_buf.m_data); }
+    void reload() {
+        m_cur = m_buf.m_data + m_buf.m_len;
+        m_end = m_buf.m_data + m_buf.m_cap;
+    }
+
+    void appendString(const char* key, std::size_t keySize, const char* v, std::size_t n) {
+        detail::putString(start(String, key, keySize, 5 + n), v, n);
+    }
+    void appendInt32(const char* key, std::size_t keySize, int v) {
+        std::memcpy(start(NumberInt, key, keySize, 4), &v, 4);
+    }
+    void appendDouble(const char* key, std::size_t keySize, double v) {
+        std::memcpy(start(NumberDouble, key, keySize, 8), &v, 8);
+    }
+    void appendBool(const char* key, std::size_t keySize, bool v) { *start(Bool, key, keySize, 1) = v ? 1 : 0; }
+
+private:
+    char* start(char type, const char* key, std::size_t keySize, std::size_t valueSize) {
+        const std::size_t need = 1 + keySize + valueSize;
+        if (need > static_cast<std::size_t>(m_end - m_cur)) {
+            const Room room = grow(m_buf, m_cur, need);
+            m_cur = room.cur;
+            m_end = room.end;
+        }
+        char* p = m_cur;
+        m_cur += need;
+        return detail::putKey(p, type, key, keySize);
+    }
+    // Takes the position by value and hands the new one back, so that the
+    // appender's own address never escapes and its position can stay in
+    // registers (bytes written through a char* could alias it otherwise).
+    struct Room {
+        char* cur;
+        char* end;
+    };
+    static Room grow(BufBuilder& buf, char* cur, std::size_t need);
+
+    BufBuilder& m_buf;
+    char* m_cur;
+    char* m_end;
 };
 
 // Writes an array: elements get the keys "0", "1", ... without gaps.

@@ -204,6 +204,14 @@ BSONObj BSONObjBuilder::obj() {
     return out;
 }
 
+// ---- ElementAppender
+
+ElementAppender::Room ElementAppender::grow(BufBuilder& buf, char* cur, std::size_t need) {
+    buf.m_len = static_cast<std::size_t>(cur - buf.m_data);
+    buf.reserveFor(need);
+    return Room{buf.m_data + buf.m_len, buf.m_data + buf.m_cap};
+}
+
 // ---- BSONArrayBuilder
 
 const char* BSONArrayBuilder::nextKey() {

@@ -107,14 +107,20 @@ std::size_t measure(const RecordPlan& p, const IData* r, bool v1, bool all, Writ
 // writes it; the members the plan does not know through their accessor.
 template <bool V1>
 void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, bool force, const WriteMask& mask) {
-    const std::vector<MemberPlan>& members = p.members();
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const MemberPlan& m = members[i];
+    // Locals, not the vector: the bytes written may alias anything, so the
+    // vector's bounds would be read again after every element.
+    const MemberPlan* const first = p.members().data();
+    const std::size_t count = p.members().size();
+    bson::ElementAppender out(b);
+    for (std::size_t i = 0; i < count; ++i) {
+        const MemberPlan& m = first[i];
         if (m.kind == FIELD_OTHER) {
+            out.flush();
             if (V1)
                 m.parser->appendField(b, r);
             else
                 m.parser->appendField_v2(b, r, force);
+            out.reload();
             continue;
         }
         if (!V1 && !force && !mask.test(i)) continue;
@@ -123,12 +129,12 @@ void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, 
         switch (m.kind) {
         case FIELD_STRING: {
             const std::string& v = memberOf<std::string>(r, m.offset);
-            b.appendString(key, keySize, v.data(), v.size());
+            out.appendString(key, keySize, v.data(), v.size());
             break;
         }
-        case FIELD_INT32: b.appendInt32(key, keySize, memberOf<int>(r, m.offset)); break;
-        case FIELD_DOUBLE: b.appendDouble(key, keySize, memberOf<double>(r, m.offset)); break;
-        case FIELD_BOOL: b.appendBool(key, keySize, memberOf<bool>(r, m.offset)); break;
+        case FIELD_INT32: out.appendInt32(key, keySize, memberOf<int>(r, m.offset)); break;
+        case FIELD_DOUBLE: out.appendDouble(key, keySize, memberOf<double>(r, m.offset)); break;
+        case FIELD_BOOL: out.appendBool(key, keySize, memberOf<bool>(r, m.offset)); break;
         case FIELD_OTHER: break;
         }
     }
