@@ -1,7 +1,8 @@
 // Any bytes, read as a record the way the host reads one: BSONObj over the
-// bytes, then TypeManager::createFromBson. What is accepted must then behave:
-// each form it is written in reads back into a record that writes the very
-// same bytes again, and the record's key, copy, comparison and assignment
+// bytes, then TypeManager::createFromBson. The layer's one-pass check of
+// the bytes must first decide as libbson's walk does. What is accepted must
+// then behave: each form it is written in reads back into a record that
+// writes the very same bytes again, and the record's key, copy, comparison and assignment
 // run. Bytes are compared, not records: a NaN member never equals itself.
 //
 // One change is the format's own: a null record pointer (or null map value)
@@ -11,6 +12,8 @@
 // once, and must then stay as it is.
 
 #include "FuzzInput.h"
+
+#include "tests/bson/JudgesAgree.h"
 
 #include <qvcore/FrameworkError.h>
 #include <qvcore/TypeManager.h>
@@ -95,6 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < qvfuzz::kHeaderSize) return 0;
     const int typeId = qvfuzz::typeIdAt(data[0]);
     const qvcore::EBsonFormat format = qvfuzz::formatOf(data[1]);
+
+    // The layer's one-pass check must decide as libbson's walk does.
+    const std::string bytes(reinterpret_cast<const char*>(data) + qvfuzz::kHeaderSize, size - qvfuzz::kHeaderSize);
+    if (bsontest::framed(bytes)) {
+        const std::string why = bsontest::judgesDisagree(bytes);
+        if (!why.empty()) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            finding(typeId, "check", "the one-pass check and libbson disagree");
+        }
+    }
 
     bson::BSONObj obj;
     try {

@@ -118,10 +118,19 @@ inline std::size_t valueSize(unsigned char t, const char* v) {
     }
 }
 
-// Checks outside bytes in place (the caller owns the copy): normalises Bool
-// value bytes, then walks every element and nested document with libbson's
-// iterator. Throws BSONException saying what and where.
+// Checks outside bytes in place (the caller owns the copy, len >= 5 and the
+// length field says len): one pass over every element and nested document
+// that also turns Bool value bytes other than 0 and 1 into 1. Throws
+// BSONException saying what and where.
 void checkDocument(char* data, std::size_t len);
+
+// The two judges checkDocument is made of, for the tests that hold them
+// against each other over the same bytes. acceptsInOnePass: what the layer
+// accepts (normalising Bool bytes as it goes). checkWithLibbson: Bool bytes
+// normalised first, then libbson's iterator over everything; throws
+// BSONException saying what and where.
+QV_BSON_API bool acceptsInOnePass(char* data, std::size_t len);
+QV_BSON_API void checkWithLibbson(char* data, std::size_t len);
 
 // Display form of a key or string: quotes, backslashes and control
 // characters escaped, every other byte as it is.

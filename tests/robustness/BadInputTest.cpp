@@ -7,6 +7,7 @@
 // forms (member name and position) so one check covers both formats.
 
 #include "CRobustProbe.h"
+#include "tests/bson/JudgesAgree.h"
 #include "LiveAllocations.h"
 #include "RegisteredTypes.h"
 
@@ -349,6 +350,14 @@ TEST_P(BadInputRoad, GivesExactlyItsOutcome) {
             EXPECT_THAT(out.message, HasSubstr(c.message));
             EXPECT_FALSE(out.record) << "a record came back from a refused document";
         }
+    }
+}
+
+// The layer's one-pass check decides as libbson's walk does.
+TEST_P(BadInputRoad, BothJudgesAgree) {
+    const std::string bytes = GetParam().bytes.get();
+    if (bsontest::framed(bytes)) {
+        EXPECT_EQ(bsontest::judgesDisagree(bytes), "");
     }
 }
 
