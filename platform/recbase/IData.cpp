@@ -18,18 +18,6 @@ namespace {
 
 std::string typeNameOf(const IData& d) { return boost::core::demangle(typeid(d).name()); }
 
-// A format-v2 key: the decimal position of a member, nothing else.
-bool parsePosition(const char* key, std::size_t& pos) {
-    if (*key < '0' || *key > '9') return false;
-    std::size_t v = 0;
-    for (const char* p = key; *p; ++p) {
-        if (*p < '0' || *p > '9' || v > 100000) return false;
-        v = v * 10 + static_cast<std::size_t>(*p - '0');
-    }
-    pos = v;
-    return true;
-}
-
 bool isVectorOfEnum(const std::string& t) { return t.compare(0, 22, "std::vector< qvcore::E") == 0; }
 
 // ---- the plan's own road for scalar members
@@ -150,6 +138,37 @@ void writePlanned(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, 
 
 const std::size_t kMaxDocument = static_cast<std::size_t>(bson::BSONObjMaxSize);
 
+template <class T>
+T& memberOf(IData* r, std::ptrdiff_t offset) {
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(r) + offset);
+}
+
+// The member from the element exactly as its accessor's fieldFromBson reads it.
+inline void readPlanned(const MemberPlan& m, IData* r, const bson::BSONElement& e) {
+    if (e.eoo()) return;
+    switch (m.kind) {
+    case FIELD_STRING:
+        if (e.type() == bson::String) scalar::readText(e, memberOf<std::string>(r, m.offset));
+        break;
+    case FIELD_INT32: memberOf<int>(r, m.offset) = scalar::readInt32(e); break;
+    case FIELD_DOUBLE: memberOf<double>(r, m.offset) = scalar::readDouble(e); break;
+    case FIELD_BOOL: memberOf<bool>(r, m.offset) = scalar::readBool(e); break;
+    case FIELD_OTHER: m.parser->fieldFromBson(r, e); break;
+    }
+}
+
+// A format-v2 key of known length: the decimal position of a member.
+inline bool parsePosition(const char* key, std::size_t size, std::size_t& pos) {
+    if (size == 0 || size > 6) return false;
+    std::size_t v = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (key[i] < '0' || key[i] > '9') return false;
+        v = v * 10 + static_cast<std::size_t>(key[i] - '0');
+    }
+    pos = v;
+    return true;
+}
+
 // Into a builder the caller holds: room for the elements and the EOO its
 // done() adds is made at once. Past the size limit nothing is reserved, so
 // the append that crosses it throws, as it would element by element.
@@ -261,35 +280,48 @@ std::string IData::getKey() const {
 
 std::string IData::toString() const { return registeredDes("print").m_strName + " " + toBSON(BSON_V1).jsonString(); }
 
-void IData::bsonValueFromObj_v1(bson::BSONObjIterator& it) {
-    const StructDes& d = registeredDes("read");
+// Each element to the member its key names: a member name (v1), a position
+// (v2) or either (a nested record, which comes in its holder's format).
+// Through the plan when it serves this record, else through the accessors.
+template <bool Names, bool Positions>
+void readElements(IData* r, const StructDes& d, bson::BSONObjIterator& it) {
+    const RecordPlan& p = d.plan();
+    const bool planned = planCovers(p, *r);
+    const MemberPlan* const members = p.members().data();
+    const std::size_t count = d.fieldCount();
     std::size_t next = 0;
     while (it.more()) {
-        bson::BSONElement e = it.next();
-        if (const FieldDes* f = d.fieldByName(e.fieldName(), next)) f->m_pParser->fieldFromBson(this, e);
+        const bson::BSONElement e = it.next();
+        const char* key = e.fieldName();
+        const std::size_t size = static_cast<std::size_t>(e.fieldNameSize() - 1);
+        std::size_t pos = StructDes::npos;
+        if (Positions && parsePosition(key, size, pos)) {
+            if (pos >= count) continue;
+        } else if (Names) {
+            pos = d.positionByName(key, size, next);
+            if (pos == StructDes::npos) continue;
+        } else {
+            continue;
+        }
+        if (planned)
+            readPlanned(members[pos], r, e);
+        else
+            d.fields()[pos]->m_pParser->fieldFromBson(r, e);
     }
 }
 
+void IData::bsonValueFromObj_v1(bson::BSONObjIterator& it) {
+    readElements<true, false>(this, registeredDes("read"), it);
+}
+
 void IData::bsonValueFromObj_v2(bson::BSONObjIterator& it) {
-    const StructDes& d = registeredDes("read");
-    while (it.more()) {
-        bson::BSONElement e = it.next();
-        std::size_t pos;
-        if (!parsePosition(e.fieldName(), pos)) continue;
-        if (const FieldDes* f = d.fieldAt(pos)) f->m_pParser->fieldFromBson(this, e);
-    }
+    readElements<false, true>(this, registeredDes("read"), it);
 }
 
 void IData::bsonValueFromObj(bson::BSONObj obj) {
     const StructDes& d = registeredDes("read");
-    std::size_t next = 0;
     bson::BSONObjIterator it(obj);
-    while (it.more()) {
-        bson::BSONElement e = it.next();
-        std::size_t pos;
-        const FieldDes* f = parsePosition(e.fieldName(), pos) ? d.fieldAt(pos) : d.fieldByName(e.fieldName(), next);
-        if (f) f->m_pParser->fieldFromBson(this, e);
-    }
+    readElements<true, true>(this, d, it);
 }
 
 void IData::appendElements(bson::BSONObjBuilder& b) const {

@@ -191,6 +191,84 @@ TEST_P(PlannedWrite, AppendsBehindOtherElements) {
 
 INSTANTIATE_TEST_SUITE_P(RegisteredTypes, PlannedWrite, ::testing::ValuesIn(qvrobust::recordTypeIds()), typeName);
 
+// ---- reading
+
+// The accessors alone: each element to the member its key names.
+void readThroughAccessors(IData& r, const bson::BSONObj& doc, bool v1) {
+    const StructDes& des = r.getStructDes();
+    for (bson::BSONObjIterator it(doc); it.more();) {
+        const bson::BSONElement e = it.next();
+        for (std::size_t i = 0; i < des.fields().size(); ++i) {
+            const FieldDes& f = *des.fields()[i];
+            if (v1 ? f.m_strName == e.fieldName() : std::to_string(i) == e.fieldName()) {
+                f.m_pParser->fieldFromBson(&r, e);
+                break;
+            }
+        }
+    }
+}
+
+// A document holding, under every member's key, an element of one BSON
+// type after another: what each kind makes of every type.
+bson::BSONObj everyTypeUnderEveryKey(const StructDes& des, bool v1, int round) {
+    bson::BSONObjBuilder b;
+    for (std::size_t i = 0; i < des.fields().size(); ++i) {
+        const std::string key = v1 ? des.fields()[i]->m_strName : std::to_string(i);
+        switch ((i + static_cast<std::size_t>(round)) % 9) {
+        case 0: b.append(key.c_str(), "text\0after a NUL"s); break;
+        case 1: b.append(key.c_str(), -7); break;
+        case 2: b.append(key.c_str(), (1LL << 32) + 5); break;
+        case 3: b.append(key.c_str(), -2.9); break;
+        case 4: b.append(key.c_str(), 3e10); break;  // beyond int32
+        case 5: b.append(key.c_str(), true); break;
+        case 6: b.appendNull(key.c_str()); break;
+        case 7: b.append(key.c_str(), std::numeric_limits<double>::quiet_NaN()); break;
+        default: b.append(key.c_str(), bson::BSONObj()); break;
+        }
+    }
+    return b.obj();
+}
+
+class PlannedRead : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() { qvrobust::registerRecordTypes(); }
+};
+
+void expectSameRead(int typeId, const bson::BSONObj& doc, bool v1, const std::string& what) {
+    SCOPED_TRACE(what + (v1 ? ", v1" : ", v2"));
+    const boost::shared_ptr<IData> planned = TypeManager::instance()->createDefault(typeId);
+    const boost::shared_ptr<IData> accessed = TypeManager::instance()->createDefault(typeId);
+    bson::BSONObjIterator it(doc);
+    if (v1)
+        planned->bsonValueFromObj_v1(it);
+    else
+        planned->bsonValueFromObj_v2(it);
+    readThroughAccessors(*accessed, doc, v1);
+    EXPECT_EQ(throughAccessors(*planned, false, true), throughAccessors(*accessed, false, true));
+    // A nested record reads either key form.
+    const boost::shared_ptr<IData> nested = TypeManager::instance()->createDefault(typeId);
+    nested->bsonValueFromObj(doc);
+    EXPECT_EQ(throughAccessors(*nested, false, true), throughAccessors(*accessed, false, true));
+}
+
+TEST_P(PlannedRead, SampleDocumentsReadAsThroughTheAccessors) {
+    for (int variant = 0; variant < 3; ++variant) {
+        const boost::shared_ptr<IData> r = qvrobust::sampleRecord(GetParam(), variant);
+        expectSameRead(GetParam(), r->toBSON(BSON_V1), true, "sample " + std::to_string(variant));
+        expectSameRead(GetParam(), r->toBSON(BSON_V2, true), false, "sample " + std::to_string(variant));
+    }
+}
+
+TEST_P(PlannedRead, EveryElementTypeReadsAsThroughTheAccessors) {
+    const StructDes& des = TypeManager::instance()->getStructDes(GetParam());
+    for (int round = 0; round < 9; ++round) {
+        expectSameRead(GetParam(), everyTypeUnderEveryKey(des, true, round), true, "round " + std::to_string(round));
+        expectSameRead(GetParam(), everyTypeUnderEveryKey(des, false, round), false, "round " + std::to_string(round));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RegisteredTypes, PlannedRead, ::testing::ValuesIn(qvrobust::recordTypeIds()), typeName);
+
 // ---- records the plan must not serve
 
 // A class derived from a record class is not the class the plan was made
