@@ -13,8 +13,12 @@ void intrusive_ptr_add_ref(Buffer* b) {
 }
 
 void intrusive_ptr_release(Buffer* b) {
-    // acq_rel: the thread that frees must see every other owner's last use.
-    if (b->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Buffer::destroy(b);
+    // The last owner (most documents have only ever had one) needs no
+    // atomic write: nobody else holds the buffer to take a new reference
+    // from. The acquire load, like acq_rel below, makes every earlier
+    // owner's last use happen before the free.
+    if (b->m_refs.load(std::memory_order_acquire) == 1 || b->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        Buffer::destroy(b);
 }
 
 }  // namespace detail

@@ -99,6 +99,9 @@ void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, 
     // vector's bounds would be read again after every element.
     const MemberPlan* const first = p.members().data();
     const std::size_t count = p.members().size();
+    // Not the parameter: its address goes to appendField_v2, so it would be
+    // read again after every element.
+    const bool all = force;
     bson::ElementAppender out(b);
     for (std::size_t i = 0; i < count; ++i) {
         const MemberPlan& m = first[i];
@@ -111,7 +114,7 @@ void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, 
             out.reload();
             continue;
         }
-        if (!V1 && !force && !mask.test(i)) continue;
+        if (!V1 && !all && !mask.test(i)) continue;
         const char* key = V1 ? m.name : m.indexKey;
         const std::size_t keySize = V1 ? m.nameSize : m.indexKeySize;
         switch (m.kind) {
