@@ -194,6 +194,24 @@ private:
     int m_depth;          // open builders on m_buf, this one included, when it was made
 };
 
+// A key of at most two bytes (the positions "0" to "99") with its NUL,
+// packed into a word behind a byte for the element's type: ElementAppender
+// writes type byte and key with a single store.
+struct ShortKey {
+    std::uint32_t word;  // byte 0 for the type, then the key and its NUL
+    std::uint32_t size;  // the key's length + 1: 2 or 3
+
+    // false when the key is longer than two bytes.
+    static bool make(const char* key, std::size_t keySize, ShortKey& out) {
+        if (keySize < 1 || keySize > 3) return false;
+        char bytes[4] = {0, 0, 0, 0};
+        std::memcpy(bytes + 1, key, keySize);
+        std::memcpy(&out.word, bytes, 4);
+        out.size = static_cast<std::uint32_t>(keySize);
+        return true;
+    }
+};
+
 // Appends elements with keys of known size to a builder's document, the
 // same bytes as BSONObjBuilder::appendString and its kin, with the write
 // position held in locals: consecutive appends do
@@ -226,7 +244,29 @@ public:
     }
     void appendBool(const char* key, std::size_t keySize, bool v) { *start(Bool, key, keySize, 1) = v ? 1 : 0; }
 
+    // The same with a short key.
+    void appendString(ShortKey k, const char* v, std::size_t n) { detail::putString(start(String, k, 5 + n), v, n); }
+    void appendInt32(ShortKey k, int v) { std::memcpy(start(NumberInt, k, 4), &v, 4); }
+    void appendDouble(ShortKey k, double v) { std::memcpy(start(NumberDouble, k, 8), &v, 8); }
+    void appendBool(ShortKey k, bool v) { *start(Bool, k, 1) = v ? 1 : 0; }
+
 private:
+    // The word may reach a byte past the key's NUL, into the value, which
+    // is written next: every value has at least one byte.
+    char* start(char type, ShortKey k, std::size_t valueSize) {
+        const std::size_t need = 1 + k.size + valueSize;
+        if (need > static_cast<std::size_t>(m_end - m_cur)) {
+            const Room room = grow(m_buf, m_cur, need);
+            m_cur = room.cur;
+            m_end = room.end;
+        }
+        char* p = m_cur;
+        m_cur += need;
+        std::memcpy(p, &k.word, 4);
+        p[0] = type;
+        return p + 1 + k.size;
+    }
+
     char* start(char type, const char* key, std::size_t keySize, std::size_t valueSize) {
         const std::size_t need = 1 + keySize + valueSize;
         if (need > static_cast<std::size_t>(m_end - m_cur)) {

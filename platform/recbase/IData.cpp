@@ -91,6 +91,21 @@ std::size_t measure(const RecordPlan& p, const IData* r, bool v1, bool all, Writ
     return size;
 }
 
+// A scalar member under a short key.
+inline void writeScalar(bson::ElementAppender& out, bson::ShortKey key, const MemberPlan& m, const IData* r) {
+    switch (m.kind) {
+    case FIELD_STRING: {
+        const std::string& v = memberOf<std::string>(r, m.offset);
+        out.appendString(key, v.data(), v.size());
+        break;
+    }
+    case FIELD_INT32: out.appendInt32(key, memberOf<int>(r, m.offset)); break;
+    case FIELD_DOUBLE: out.appendDouble(key, memberOf<double>(r, m.offset)); break;
+    case FIELD_BOOL: out.appendBool(key, memberOf<bool>(r, m.offset)); break;
+    case FIELD_OTHER: break;
+    }
+}
+
 // Each member exactly as its accessor's appendField (v1) or appendField_v2
 // writes it; the members the plan does not know through their accessor.
 template <bool V1>
@@ -99,6 +114,7 @@ void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, 
     // vector's bounds would be read again after every element.
     const MemberPlan* const first = p.members().data();
     const std::size_t count = p.members().size();
+    const char* const keys = p.keys();
     // Not the parameter: its address goes to appendField_v2, so it would be
     // read again after every element.
     const bool all = force;
@@ -115,7 +131,11 @@ void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, 
             continue;
         }
         if (!V1 && !all && !mask.test(i)) continue;
-        const char* key = V1 ? m.name : m.indexKey;
+        if (!V1 && m.shortIndex) {
+            writeScalar(out, m.shortIndexKey, m, r);
+            continue;
+        }
+        const char* key = keys + (V1 ? m.nameAt : m.indexKeyAt);
         const std::size_t keySize = V1 ? m.nameSize : m.indexKeySize;
         switch (m.kind) {
         case FIELD_STRING: {
@@ -364,8 +384,9 @@ bson::BSONObj IData::toBSON(EBsonFormat format, bool writeAll) const {
         if (!p.allScalar()) size = std::max(size, static_cast<std::size_t>(d.sizeHint(slot)) + 64);
         bson::BSONObjBuilder b(static_cast<int>(std::min(size, kMaxDocument)));
         writePlanned(p, b, this, v1, writeAll, mask);
+        if (p.allScalar()) return b.obj();  // straight into the caller's object
         bson::BSONObj obj = b.obj();
-        if (!p.allScalar()) d.noteSize(slot, obj.objsize());
+        d.noteSize(slot, obj.objsize());
         return obj;
     }
     // Start at the size of the last document: a doubling builder would

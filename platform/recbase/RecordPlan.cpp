@@ -25,7 +25,7 @@ RecordPlan::RecordPlan(const std::vector<const FieldDes*>& fields)
     : m_pType(nullptr), m_nFixed{0, 0}, m_bAllScalar(true) {
     m_vMembers.reserve(fields.size());
     for (const FieldDes* f : fields) {
-        MemberPlan m = {FIELD_OTHER, 0, nullptr, 0, nullptr, 0, nullptr, f->m_pParser.get()};
+        MemberPlan m = {FIELD_OTHER, 0, 0, 0, 0, 0, nullptr, f->m_pParser.get(), {0, 0}, false};
         const IFieldLayout* described = dynamic_cast<const IFieldLayout*>(f->m_pParser.get());
         if (described) {
             const FieldLayout l = described->fieldLayout();
@@ -35,10 +35,13 @@ RecordPlan::RecordPlan(const std::vector<const FieldDes*>& fields)
             if (l.kind != FIELD_OTHER && *l.recordType == *m_pType && l.name && l.indexKey && l.defaultRecord) {
                 m.kind = l.kind;
                 m.offset = l.offset;
-                m.name = l.name;
                 m.nameSize = static_cast<std::uint32_t>(std::strlen(l.name) + 1);
-                m.indexKey = l.indexKey;
+                m.nameAt = static_cast<std::uint32_t>(m_strKeys.size());
+                m_strKeys.append(l.name, m.nameSize);
                 m.indexKeySize = static_cast<std::uint32_t>(std::strlen(l.indexKey) + 1);
+                m.indexKeyAt = static_cast<std::uint32_t>(m_strKeys.size());
+                m_strKeys.append(l.indexKey, m.indexKeySize);
+                m.shortIndex = bson::ShortKey::make(l.indexKey, m.indexKeySize, m.shortIndexKey);
                 m.defaultRecord = l.defaultRecord;
             }
         }
