@@ -5,6 +5,7 @@
 
 #include "BadInputRoad.h"
 #include "CRobustProbe.h"
+#include "tests/bson/JudgesAgree.h"
 #include "RegisteredTypes.h"
 
 #include <qvcore/CAlgorithmsParamNode.h>
@@ -252,6 +253,15 @@ protected:
 TEST_P(BadInputRoad, GivesExactlyItsOutcome) { qvrobust::expectItsOutcome(GetParam()); }
 
 TEST_P(BadInputRoad, LeavesNothingAllocated) { qvrobust::expectNothingLeftAllocated(GetParam()); }
+
+// The layer's one-pass check decides as libbson's walk does.
+TEST_P(BadInputRoad, BothJudgesAgree) {
+    const std::string bytes = GetParam().bytes.get();
+    if (bsontest::framed(bytes)) {
+        EXPECT_EQ(bsontest::judgesDisagree(bytes), "");
+    }
+}
+
 
 INSTANTIATE_TEST_SUITE_P(Documents, BadInputRoad, ::testing::ValuesIn(badInputs()), ByName());
 
