@@ -251,32 +251,27 @@ public:
     void appendBool(ShortKey k, bool v) { *start(Bool, k, 1) = v ? 1 : 0; }
 
 private:
+    // need bytes at the write position, the buffer grown first if it must.
+    char* take(std::size_t need) {
+        if (need > static_cast<std::size_t>(m_end - m_cur)) {
+            const Room room = grow(m_buf, m_cur, need);
+            m_cur = room.cur;
+            m_end = room.end;
+        }
+        char* p = m_cur;
+        m_cur += need;
+        return p;
+    }
+    char* start(char type, const char* key, std::size_t keySize, std::size_t valueSize) {
+        return detail::putKey(take(1 + keySize + valueSize), type, key, keySize);
+    }
     // The word may reach a byte past the key's NUL, into the value, which
     // is written next: every value has at least one byte.
     char* start(char type, ShortKey k, std::size_t valueSize) {
-        const std::size_t need = 1 + k.size + valueSize;
-        if (need > static_cast<std::size_t>(m_end - m_cur)) {
-            const Room room = grow(m_buf, m_cur, need);
-            m_cur = room.cur;
-            m_end = room.end;
-        }
-        char* p = m_cur;
-        m_cur += need;
+        char* p = take(1 + k.size + valueSize);
         std::memcpy(p, &k.word, 4);
         p[0] = type;
         return p + 1 + k.size;
-    }
-
-    char* start(char type, const char* key, std::size_t keySize, std::size_t valueSize) {
-        const std::size_t need = 1 + keySize + valueSize;
-        if (need > static_cast<std::size_t>(m_end - m_cur)) {
-            const Room room = grow(m_buf, m_cur, need);
-            m_cur = room.cur;
-            m_end = room.end;
-        }
-        char* p = m_cur;
-        m_cur += need;
-        return detail::putKey(p, type, key, keySize);
     }
     // Takes the position by value and hands the new one back, so that the
     // appender's own address never escapes and its position can stay in
