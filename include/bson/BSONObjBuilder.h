@@ -194,6 +194,13 @@ private:
     int m_depth;          // open builders on m_buf, this one included, when it was made
 };
 
+// A key for ElementAppender: its bytes and their count with the NUL
+// (text[size - 1] is the NUL).
+struct KeyView {
+    const char* text;
+    std::size_t size;
+};
+
 // A key of at most two bytes (the positions "0" to "99") with its NUL,
 // packed into a word behind a byte for the element's type: ElementAppender
 // writes type byte and key with a single store.
@@ -212,8 +219,8 @@ struct ShortKey {
     }
 };
 
-// Appends elements with keys of known size to a builder's document, the
-// same bytes as BSONObjBuilder::appendString and its kin, with the write
+// Appends elements with keys of known size (KeyView, ShortKey) to a
+// builder's document, the same bytes as BSONObjBuilder::appendString and its kin, with the write
 // position held in locals: consecutive appends do
 // not then wait on each other through the builder's memory. Every append is
 // still checked against the room and grows the buffer when it must
@@ -233,22 +240,23 @@ public:
         m_end = m_buf.m_data + m_buf.m_cap;
     }
 
-    void appendString(const char* key, std::size_t keySize, const char* v, std::size_t n) {
-        detail::putString(start(String, key, keySize, 5 + n), v, n);
+    // Key is KeyView or ShortKey.
+    template <class Key>
+    void appendString(Key k, const char* v, std::size_t n) {
+        detail::putString(start(String, k, 5 + n), v, n);
     }
-    void appendInt32(const char* key, std::size_t keySize, int v) {
-        std::memcpy(start(NumberInt, key, keySize, 4), &v, 4);
+    template <class Key>
+    void appendInt32(Key k, int v) {
+        std::memcpy(start(NumberInt, k, 4), &v, 4);
     }
-    void appendDouble(const char* key, std::size_t keySize, double v) {
-        std::memcpy(start(NumberDouble, key, keySize, 8), &v, 8);
+    template <class Key>
+    void appendDouble(Key k, double v) {
+        std::memcpy(start(NumberDouble, k, 8), &v, 8);
     }
-    void appendBool(const char* key, std::size_t keySize, bool v) { *start(Bool, key, keySize, 1) = v ? 1 : 0; }
-
-    // The same with a short key.
-    void appendString(ShortKey k, const char* v, std::size_t n) { detail::putString(start(String, k, 5 + n), v, n); }
-    void appendInt32(ShortKey k, int v) { std::memcpy(start(NumberInt, k, 4), &v, 4); }
-    void appendDouble(ShortKey k, double v) { std::memcpy(start(NumberDouble, k, 8), &v, 8); }
-    void appendBool(ShortKey k, bool v) { *start(Bool, k, 1) = v ? 1 : 0; }
+    template <class Key>
+    void appendBool(Key k, bool v) {
+        *start(Bool, k, 1) = v ? 1 : 0;
+    }
 
 private:
     // need bytes at the write position, the buffer grown first if it must.
@@ -262,8 +270,8 @@ private:
         m_cur += need;
         return p;
     }
-    char* start(char type, const char* key, std::size_t keySize, std::size_t valueSize) {
-        return detail::putKey(take(1 + keySize + valueSize), type, key, keySize);
+    char* start(char type, KeyView k, std::size_t valueSize) {
+        return detail::putKey(take(1 + k.size + valueSize), type, k.text, k.size);
     }
     // The word may reach a byte past the key's NUL, into the value, which
     // is written next: every value has at least one byte.
