@@ -208,9 +208,10 @@ struct ShortKey {
     std::uint32_t word;  // byte 0 for the type, then the key and its NUL
     std::uint32_t size;  // the key's length + 1: 2 or 3
 
-    // false when the key is longer than two bytes.
+    // false unless the key has one or two bytes: with fewer the word would
+    // reach past the smallest element.
     static bool make(const char* key, std::size_t keySize, ShortKey& out) {
-        if (keySize < 1 || keySize > 3) return false;
+        if (keySize < 2 || keySize > 3) return false;
         char bytes[4] = {0, 0, 0, 0};
         std::memcpy(bytes + 1, key, keySize);
         std::memcpy(&out.word, bytes, 4);
@@ -220,8 +221,8 @@ struct ShortKey {
 };
 
 // Appends elements with keys of known size (KeyView, ShortKey) to a
-// builder's document, the same bytes as BSONObjBuilder::appendString and its kin, with the write
-// position held in locals: consecutive appends do
+// builder's document, the same bytes as BSONObjBuilder::appendString and
+// its kin, with the write position held in locals: consecutive appends do
 // not then wait on each other through the builder's memory. Every append is
 // still checked against the room and grows the buffer when it must
 // (throwing, as the builder does, past BSONObjMaxSize). The position goes
@@ -274,7 +275,8 @@ private:
         return detail::putKey(take(1 + k.size + valueSize), type, k.text, k.size);
     }
     // The word may reach a byte past the key's NUL, into the value, which
-    // is written next: every value has at least one byte.
+    // is written next: every value has at least one byte, so the element
+    // has at least the word's four.
     char* start(char type, ShortKey k, std::size_t valueSize) {
         char* p = take(1 + k.size + valueSize);
         std::memcpy(p, &k.word, 4);
