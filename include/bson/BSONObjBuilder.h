@@ -194,6 +194,13 @@ private:
     int m_depth;          // open builders on m_buf, this one included, when it was made
 };
 
+// A key for ElementAppender: its bytes and their count with the NUL
+// (text[size - 1] is the NUL).
+struct KeyView {
+    const char* text;
+    std::size_t size;
+};
+
 // A key of at most two bytes (the positions "0" to "99") with its NUL,
 // packed into a word behind a byte for the element's type: ElementAppender
 // writes type byte and key with a single store.
@@ -201,9 +208,10 @@ struct ShortKey {
     std::uint32_t word;  // byte 0 for the type, then the key and its NUL
     std::uint32_t size;  // the key's length + 1: 2 or 3
 
-    // false when the key is longer than two bytes.
+    // false unless the key has one or two bytes: with fewer the word would
+    // reach past the smallest element.
     static bool make(const char* key, std::size_t keySize, ShortKey& out) {
-        if (keySize < 1 || keySize > 3) return false;
+        if (keySize < 2 || keySize > 3) return false;
         char bytes[4] = {0, 0, 0, 0};
         std::memcpy(bytes + 1, key, keySize);
         std::memcpy(&out.word, bytes, 4);
@@ -212,9 +220,9 @@ struct ShortKey {
     }
 };
 
-// Appends elements with keys of known size to a builder's document, the
-// same bytes as BSONObjBuilder::appendString and its kin, with the write
-// position held in locals: consecutive appends do
+// Appends elements with keys of known size (KeyView, ShortKey) to a
+// builder's document, the same bytes as BSONObjBuilder::appendString and
+// its kin, with the write position held in locals: consecutive appends do
 // not then wait on each other through the builder's memory. Every append is
 // still checked against the room and grows the buffer when it must
 // (throwing, as the builder does, past BSONObjMaxSize). The position goes
@@ -233,28 +241,27 @@ public:
         m_end = m_buf.m_data + m_buf.m_cap;
     }
 
-    void appendString(const char* key, std::size_t keySize, const char* v, std::size_t n) {
-        detail::putString(start(String, key, keySize, 5 + n), v, n);
+    // Key is KeyView or ShortKey.
+    template <class Key>
+    void appendString(Key k, const char* v, std::size_t n) {
+        detail::putString(start(String, k, 5 + n), v, n);
     }
-    void appendInt32(const char* key, std::size_t keySize, int v) {
-        std::memcpy(start(NumberInt, key, keySize, 4), &v, 4);
+    template <class Key>
+    void appendInt32(Key k, int v) {
+        std::memcpy(start(NumberInt, k, 4), &v, 4);
     }
-    void appendDouble(const char* key, std::size_t keySize, double v) {
-        std::memcpy(start(NumberDouble, key, keySize, 8), &v, 8);
+    template <class Key>
+    void appendDouble(Key k, double v) {
+        std::memcpy(start(NumberDouble, k, 8), &v, 8);
     }
-    void appendBool(const char* key, std::size_t keySize, bool v) { *start(Bool, key, keySize, 1) = v ? 1 : 0; }
-
-    // The same with a short key.
-    void appendString(ShortKey k, const char* v, std::size_t n) { detail::putString(start(String, k, 5 + n), v, n); }
-    void appendInt32(ShortKey k, int v) { std::memcpy(start(NumberInt, k, 4), &v, 4); }
-    void appendDouble(ShortKey k, double v) { std::memcpy(start(NumberDouble, k, 8), &v, 8); }
-    void appendBool(ShortKey k, bool v) { *start(Bool, k, 1) = v ? 1 : 0; }
+    template <class Key>
+    void appendBool(Key k, bool v) {
+        *start(Bool, k, 1) = v ? 1 : 0;
+    }
 
 private:
-    // The word may reach a byte past the key's NUL, into the value, which
-    // is written next: every value has at least one byte.
-    char* start(char type, ShortKey k, std::size_t valueSize) {
-        const std::size_t need = 1 + k.size + valueSize;
+    // need bytes at the write position, the buffer grown first if it must.
+    char* take(std::size_t need) {
         if (need > static_cast<std::size_t>(m_end - m_cur)) {
             const Room room = grow(m_buf, m_cur, need);
             m_cur = room.cur;
@@ -262,21 +269,19 @@ private:
         }
         char* p = m_cur;
         m_cur += need;
+        return p;
+    }
+    char* start(char type, KeyView k, std::size_t valueSize) {
+        return detail::putKey(take(1 + k.size + valueSize), type, k.text, k.size);
+    }
+    // The word may reach a byte past the key's NUL, into the value, which
+    // is written next: every value has at least one byte, so the element
+    // has at least the word's four.
+    char* start(char type, ShortKey k, std::size_t valueSize) {
+        char* p = take(1 + k.size + valueSize);
         std::memcpy(p, &k.word, 4);
         p[0] = type;
         return p + 1 + k.size;
-    }
-
-    char* start(char type, const char* key, std::size_t keySize, std::size_t valueSize) {
-        const std::size_t need = 1 + keySize + valueSize;
-        if (need > static_cast<std::size_t>(m_end - m_cur)) {
-            const Room room = grow(m_buf, m_cur, need);
-            m_cur = room.cur;
-            m_end = room.end;
-        }
-        char* p = m_cur;
-        m_cur += need;
-        return detail::putKey(p, type, key, keySize);
     }
     // Takes the position by value and hands the new one back, so that the
     // appender's own address never escapes and its position can stay in

@@ -91,8 +91,9 @@ std::size_t measure(const RecordPlan& p, const IData* r, bool v1, bool all, Writ
     return size;
 }
 
-// A scalar member under a short key.
-inline void writeScalar(bson::ElementAppender& out, bson::ShortKey key, const MemberPlan& m, const IData* r) {
+// A scalar member under a key (bson::KeyView or bson::ShortKey).
+template <class Key>
+inline void writeScalar(bson::ElementAppender& out, Key key, const MemberPlan& m, const IData* r) {
     switch (m.kind) {
     case FIELD_STRING: {
         const std::string& v = memberOf<std::string>(r, m.offset);
@@ -113,40 +114,27 @@ void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, 
     // Locals, not the vector: the bytes written may alias anything, so the
     // vector's bounds would be read again after every element.
     const MemberPlan* const first = p.members().data();
-    const std::size_t count = p.members().size();
+    const MemberPlan* const last = first + p.members().size();
     const char* const keys = p.keys();
     // Not the parameter: its address goes to appendField_v2, so it would be
     // read again after every element.
     const bool all = force;
     bson::ElementAppender out(b);
-    for (std::size_t i = 0; i < count; ++i) {
-        const MemberPlan& m = first[i];
-        if (m.kind == FIELD_OTHER) {
+    for (const MemberPlan* m = first; m != last; ++m) {
+        if (m->kind == FIELD_OTHER) {
             out.flush();
             if (V1)
-                m.parser->appendField(b, r);
+                m->parser->appendField(b, r);
             else
-                m.parser->appendField_v2(b, r, force);
+                m->parser->appendField_v2(b, r, force);
             out.reload();
-            continue;
-        }
-        if (!V1 && !all && !mask.test(i)) continue;
-        if (!V1 && m.shortIndex) {
-            writeScalar(out, m.shortIndexKey, m, r);
-            continue;
-        }
-        const char* key = keys + (V1 ? m.nameAt : m.indexKeyAt);
-        const std::size_t keySize = V1 ? m.nameSize : m.indexKeySize;
-        switch (m.kind) {
-        case FIELD_STRING: {
-            const std::string& v = memberOf<std::string>(r, m.offset);
-            out.appendString(key, keySize, v.data(), v.size());
-            break;
-        }
-        case FIELD_INT32: out.appendInt32(key, keySize, memberOf<int>(r, m.offset)); break;
-        case FIELD_DOUBLE: out.appendDouble(key, keySize, memberOf<double>(r, m.offset)); break;
-        case FIELD_BOOL: out.appendBool(key, keySize, memberOf<bool>(r, m.offset)); break;
-        case FIELD_OTHER: break;
+        } else if (V1) {
+            writeScalar(out, bson::KeyView{keys + m->nameAt, m->nameSize}, *m, r);
+        } else if (all || mask.test(static_cast<std::size_t>(m - first))) {
+            if (m->shortIndex)
+                writeScalar(out, m->shortIndexKey, *m, r);
+            else
+                writeScalar(out, bson::KeyView{keys + m->indexKeyAt, m->indexKeySize}, *m, r);
         }
     }
 }
