@@ -11,6 +11,7 @@
 
 #include "script/LuaGlobals.h"
 #include "script/LuaNumbers.h"
+#include "script/LuaOperators.h"
 
 #include <qvcore/IData.h>
 
@@ -264,6 +265,7 @@ M* get_pointer(const MemberRef<R, M, Member>& m) {
     return &(m.record.template get<R>()->*Member);
 }
 
+
 // The property of a container member: read as a handle into the record,
 // written by copy.
 template <class R, class M, M R::*Member>
@@ -413,13 +415,15 @@ inline bool isRegistered(lua_State* L, const std::type_info& type) {
 }
 
 // Every init needs luabind opened and IData registered by the host (a class
-// deriving from an unregistered one trips an assertion inside luabind).
+// deriving from an unregistered one trips an assertion inside luabind), and
+// puts luabind's operators behind the guard of LuaOperators.h.
 inline void requireHost(lua_State* L, const std::string& who) {
     registerErrorTranslation();
     if (!luabind::detail::class_registry::get_registry(L))
         throw std::runtime_error(who + ": luabind is not open in this Lua state (the host calls luabind::open)");
     if (!isRegistered(L, typeid(IData)))
         throw std::runtime_error(who + ": IData is not registered in this Lua state (the host registers it)");
+    guardOperators(L);
 }
 
 // A record's three classes: the record, TVec and TObjVec. Registering a
