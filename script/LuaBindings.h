@@ -18,6 +18,7 @@
 #include <luabind/luabind.hpp>
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/instance_holder.hpp>
 #include <luabind/exception_handler.hpp>
 #include <luabind/get_main_thread.hpp>
 #include <luabind/handle.hpp>
@@ -265,6 +266,58 @@ M* get_pointer(const MemberRef<R, M, Member>& m) {
     return &(m.record.template get<R>()->*Member);
 }
 
+// luabind's holder of an instance keeps the object's address from when it
+// was made and keys its cache of casts by how far the object is from it
+// now: for a handle, whose object moves, every new distance would add an
+// entry, without bound. A handle's object is a whole object of its type (an
+// element, a member), so its address now is also its dynamic address.
+template <class P>
+class HandleHolder : public luabind::detail::instance_holder {
+public:
+    HandleHolder(P p, luabind::detail::class_id dynamicId, void*)
+        : instance_holder(luabind::detail::check_const_pointer(false ? get_pointer(p) : 0)),
+          m_p(std::move(p)),
+          m_dynamicId(dynamicId) {}
+
+    std::pair<void*, int> get(const luabind::detail::cast_graph& casts, luabind::detail::class_id target) const override {
+        if (target == luabind::detail::registered_class<P>::id) return std::pair<void*, int>(&m_p, 0);
+        void* now = const_cast<void*>(static_cast<const void*>(get_pointer(m_p)));
+        if (!now) return std::pair<void*, int>(nullptr, 0);
+        return casts.cast(now, luabind::detail::static_class_id(false ? get_pointer(m_p) : 0), target, m_dynamicId, now);
+    }
+
+    void release() override { luabind::detail::release_ownership(m_p); }
+
+private:
+    mutable P m_p;
+    luabind::detail::class_id m_dynamicId;
+};
+
+}  // namespace script
+}  // namespace qvcore
+
+namespace luabind {
+namespace detail {
+
+template <class V>
+class pointer_holder<qvcore::script::ElementRef<V>, void const>
+    : public qvcore::script::HandleHolder<qvcore::script::ElementRef<V> > {
+public:
+    using qvcore::script::HandleHolder<qvcore::script::ElementRef<V> >::HandleHolder;
+};
+
+template <class R, class M, M R::*Member>
+class pointer_holder<qvcore::script::MemberRef<R, M, Member>, void const>
+    : public qvcore::script::HandleHolder<qvcore::script::MemberRef<R, M, Member> > {
+public:
+    using qvcore::script::HandleHolder<qvcore::script::MemberRef<R, M, Member> >::HandleHolder;
+};
+
+}  // namespace detail
+}  // namespace luabind
+
+namespace qvcore {
+namespace script {
 
 // The property of a container member: read as a handle into the record,
 // written by copy.
