@@ -78,20 +78,7 @@ protected:
         ASSERT_EQ(luaL_loadstring(L, kRounds), LUA_OK) << lua_tostring(L, -1);
         lua_pushinteger(L, rounds);
         ASSERT_EQ(lua_pcall(L, 1, 0, 0), LUA_OK) << lua_tostring(L, -1);
-        collectAll();
-    }
-
-    // An object with a finalizer is freed by the collection after the one
-    // that finalizes it, and a handle lets go of its parent only then: so
-    // collect until the heap no longer shrinks.
-    void collectAll() {
-        int last = -1;
-        for (int i = 0; i < 32; ++i) {
-            lua_gc(L, LUA_GCCOLLECT, 0);
-            const int now = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
-            if (now == last) return;
-            last = now;
-        }
+        qvhost::collectAll(L);
     }
 
     qvhost::LuaState L;
