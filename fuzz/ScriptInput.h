@@ -61,13 +61,16 @@ enum Op : std::uint8_t {
     OP_REINIT,      // s p v      __init on an existing object or any value
     OP_CLASS_INFO,  // s          class_info(s[i])
     OP_WALK,        // s          read everything reachable from s[i], checked
+    OP_IN_THREAD,   // s p v s    at, a member or a method inside a coroutine, which may
+                    //            stay suspended in s[d] holding what it made
+    OP_RESUME,      // s v        coroutine.resume(s[i], value)
     kOpCount
 };
 
 inline const char* layoutOf(Op op) {
     static const char* const layouts[kOpCount] = {
         "sv", "spv", "sps", "svv", "svs", "sppvvvs", "spv", "svs", "s", "spvvs", "svpvs",
-        "vvvs", "s", "", "ppp", "s", "p", "ss", "spv", "spv", "s", "s",
+        "vvvs", "s", "", "ppp", "s", "p", "ss", "spv", "spv", "s", "s", "spvs", "sv",
     };
     return layouts[op];
 }
@@ -76,7 +79,7 @@ inline const char* nameOf(Op op) {
     static const char* const names[kOpCount] = {
         "new", "setMember", "getMember", "setName", "getName", "method", "pushBack", "at",
         "size", "map", "toBson", "fromBson", "roundTrip", "init", "newindex", "drop",
-        "collect", "copy", "operator", "reinit", "classInfo", "walk",
+        "collect", "copy", "operator", "reinit", "classInfo", "walk", "inThread", "resume",
     };
     return names[op];
 }

@@ -684,6 +684,48 @@ op(function(i)
   walk(S[i], K[i], 3, format("s[%d]", i))
 end)
 
+-- inThread: what a script does inside a coroutine; a suspended one stays
+-- in s[d], holding the objects it made, until resumed or dropped.
+local THREADED = {
+  { "function(o, x) return o:at(x) end", function(o, x) return o:at(x) end },
+  { "function(o, x) return o[x] end", function(o, x) return o[x] end, member = true },
+  { "function(o, x) local e = o:at(x) coroutine.yield(e) return e:getKey() end",
+    function(o, x) local e = o:at(x) coroutine.yield(e) return e:getKey() end, suspends = true },
+  { "function(o, x) local m = o[x] coroutine.yield() return m:size() end",
+    function(o, x) local m = o[x] coroutine.yield() return m:size() end, suspends = true, member = true },
+}
+op(function(i, p, k, a, b, d)
+  local t = pick(THREADED, p)
+  local x
+  if t.member and floor(p / #THREADED) % 2 == 0 then x = memberOf(i, p).name end  -- mostly a member's name
+  if tracing then
+    local args = format("s[%d], %s", i, x and q(x) or text(k, a, b))
+    if t.suspends then
+      say("s[%d] = coroutine.create(%s) assert(coroutine.resume(s[%d], %s))", d, t[1], d, args)
+    else
+      say("s[%d] = coroutine.wrap(%s)(%s)", d, t[1], args)
+    end
+  end
+  if x == nil then x = value(k, a, b) end
+  if t.suspends then
+    local co = coroutine.create(t[2])
+    local ok, err = coroutine.resume(co, S[i], x)
+    if not ok then error(err, 0) end
+    store(d, co)
+  else
+    store(d, coroutine.wrap(t[2])(S[i], x))
+  end
+end)
+
+-- resume: a coroutine (or anything) resumed with a value
+op(function(i, k, a, b)
+  if tracing then say("if type(s[%d]) == 'thread' then coroutine.resume(s[%d], %s) end", i, i, text(k, a, b)) end
+  local co = S[i]
+  if type(co) ~= "thread" then return end
+  local ok, err = coroutine.resume(co, value(k, a, b))
+  if not ok then error(err, 0) end
+end)
+
 -- Between inputs: nothing of one reaches the next.
 OPS.reset = function()
   S, K = {}, {}

@@ -389,6 +389,25 @@ void generalSeeds(Seeds& out) {
         out.write("values", p);
     }
     {
+        // Elements and members reached inside coroutines, some left suspended.
+        Program p;
+        const int help = classIndex("CAlgorithmHelp");
+        p.op(OP_NEW).slot(0).fresh(classIndex("CSingleOrderObjVec"));
+        p.op(OP_PUSH_BACK).slot(0).pick(1).fresh(order);
+        p.op(OP_NEW).slot(1).fresh(help);
+        for (int mode = 0; mode < 8; ++mode) {
+            p.op(OP_IN_THREAD).slot(mode % 2 == 0 ? 0 : 1).pick(mode).number(0).slot(2 + mode % 4);
+            p.op(OP_PUSH_BACK).slot(0).pick(3).fresh(order);
+        }
+        p.op(OP_DROP).slot(0);
+        p.op(OP_DROP).slot(1);
+        p.op(OP_COLLECT).pick(0);
+        for (int s = 2; s < 6; ++s) p.op(OP_RESUME).slot(s).nil();
+        p.op(OP_RESUME).slot(4).nil();
+        p.op(OP_COLLECT).pick(0);
+        out.write("threads", p);
+    }
+    {
         // __init on everything.
         Program p;
         p.op(OP_NEW).slot(0).fresh(order);
