@@ -5,19 +5,19 @@
 -- which stops the process for libFuzzer. A Lua error is the operation being
 -- refused, which is fine: the harness checks its message.
 --
--- Loaded once per process with: trace (nil, or a function that writes a
--- line of the trace: every step as Lua that qvlua can run), violated, CLASSES (ScriptInput.h's classNames()),
--- METHODS, RECORDS ({name =, typeId =}, type-id order, the sibling records
--- last), MEMBERS (class name -> { {name =, code =, typeName =, id =}, ... }
--- in member order, IData's m_strInfo last), DERIVED (the Lua source
--- defining the FuzzD_/FuzzE_ classes). Returns the table of operations in
--- Op order, and its field reset.
+-- Loaded once per process with: trace (nil, or a function that writes one
+-- line of the trace: every step as Lua that qvlua can run), violated,
+-- CLASSES (ScriptInput.h's classNames()), METHODS, RECORDS ({name =,
+-- typeId =}, type-id order, the sibling records last), MEMBERS (class name
+-- -> { {name =, code =, typeName =, id =}, ... } in member order, IData's
+-- m_strInfo last), DERIVED (the Lua source defining the FuzzD_/FuzzE_
+-- classes). Returns the table of operations in Op order, and its field
+-- reset.
 
 local trace, violated, CLASSES, METHODS, RECORDS, MEMBERS, DERIVED = ...
 local tracing = trace ~= nil
 
-local type, tostring, tonumber, pcall, error, select, ipairs, pairs = type, tostring, tonumber, pcall, error, select,
-  ipairs, pairs
+local type, tostring, tonumber, pcall, error, ipairs, pairs = type, tostring, tonumber, pcall, error, ipairs, pairs
 local rawget, rawset, rawequal, setmetatable, collectgarbage = rawget, rawset, rawequal, setmetatable, collectgarbage
 local format, floor, ceil, huge, min = string.format, math.floor, math.ceil, math.huge, math.min
 local G = _G
