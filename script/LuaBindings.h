@@ -11,12 +11,14 @@
 
 #include "script/LuaGlobals.h"
 #include "script/LuaNumbers.h"
+#include "script/LuaOperators.h"
 
 #include <qvcore/IData.h>
 
 #include <luabind/luabind.hpp>
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/instance_holder.hpp>
 #include <luabind/exception_handler.hpp>
 #include <luabind/get_main_thread.hpp>
 #include <luabind/handle.hpp>
@@ -267,6 +269,59 @@ M* get_pointer(const MemberRef<R, M, Member>& m) {
     return &(m.record.template get<R>()->*Member);
 }
 
+// luabind's holder of an instance keeps the object's address from when it
+// was made and keys its cache of casts by how far the object is from it
+// now: for a handle, whose object moves, every new distance would add an
+// entry, without bound. A handle's object is a whole object of its type (an
+// element, a member), so its address now is also its dynamic address.
+template <class P>
+class HandleHolder : public luabind::detail::instance_holder {
+public:
+    HandleHolder(P p, luabind::detail::class_id dynamicId, void*)
+        : instance_holder(luabind::detail::check_const_pointer(false ? get_pointer(p) : 0)),
+          m_p(std::move(p)),
+          m_dynamicId(dynamicId) {}
+
+    std::pair<void*, int> get(const luabind::detail::cast_graph& casts, luabind::detail::class_id target) const override {
+        if (target == luabind::detail::registered_class<P>::id) return std::pair<void*, int>(&m_p, 0);
+        void* now = const_cast<void*>(static_cast<const void*>(get_pointer(m_p)));
+        if (!now) return std::pair<void*, int>(nullptr, 0);
+        return casts.cast(now, luabind::detail::static_class_id(false ? get_pointer(m_p) : 0), target, m_dynamicId, now);
+    }
+
+    void release() override { luabind::detail::release_ownership(m_p); }
+
+private:
+    mutable P m_p;
+    luabind::detail::class_id m_dynamicId;
+};
+
+}  // namespace script
+}  // namespace qvcore
+
+namespace luabind {
+namespace detail {
+
+template <class V>
+class pointer_holder<qvcore::script::ElementRef<V>, void const>
+    : public qvcore::script::HandleHolder<qvcore::script::ElementRef<V> > {
+public:
+    using qvcore::script::HandleHolder<qvcore::script::ElementRef<V> >::HandleHolder;
+};
+
+template <class R, class M, M R::*Member>
+class pointer_holder<qvcore::script::MemberRef<R, M, Member>, void const>
+    : public qvcore::script::HandleHolder<qvcore::script::MemberRef<R, M, Member> > {
+public:
+    using qvcore::script::HandleHolder<qvcore::script::MemberRef<R, M, Member> >::HandleHolder;
+};
+
+}  // namespace detail
+}  // namespace luabind
+
+namespace qvcore {
+namespace script {
+
 // The property of a container member: read as a handle into the record,
 // written by copy.
 template <class R, class M, M R::*Member>
@@ -416,13 +471,15 @@ inline bool isRegistered(lua_State* L, const std::type_info& type) {
 }
 
 // Every init needs luabind opened and IData registered by the host (a class
-// deriving from an unregistered one trips an assertion inside luabind).
+// deriving from an unregistered one trips an assertion inside luabind), and
+// puts luabind's operators behind the guard of LuaOperators.h.
 inline void requireHost(lua_State* L, const std::string& who) {
     registerErrorTranslation();
     if (!luabind::detail::class_registry::get_registry(L))
         throw std::runtime_error(who + ": luabind is not open in this Lua state (the host calls luabind::open)");
     if (!isRegistered(L, typeid(IData)))
         throw std::runtime_error(who + ": IData is not registered in this Lua state (the host registers it)");
+    guardOperators(L);
 }
 
 // A record's three classes: the record, TVec and TObjVec. Registering a

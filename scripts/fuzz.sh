@@ -11,12 +11,15 @@
 # Environment:
 #   QV_FUZZ_SECONDS=S   time per target when SECONDS is not given
 #   QV_FUZZ_WORKERS=N   processes per target (default 4; 1 = no fork mode)
+#   QV_FUZZ_TARGETS=".." only these targets, e.g. a long run of one:
+#                       QV_FUZZ_TARGETS=fuzz_script QV_FUZZ_WORKERS=6 scripts/fuzz.sh 3600
 #   QV_JOBS=N           build jobs (default: nproc)
 #
 # Seeds and dictionaries are written afresh by make_seeds into
 # BUILD_DIR/fuzz/seeds; what the fuzzer learns stays in BUILD_DIR/fuzz/corpus.
 # A finding is written to BUILD_DIR/fuzz/findings/<target>/ and printed with
-# the command that reproduces it; the script then exits 1.
+# the command that reproduces it (for fuzz_script also the one that prints
+# the input as a Lua script); the script then exits 1.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,11 +27,14 @@ BUILD_DIR="$ROOT/build-fuzz"
 SECONDS_PER_TARGET="${QV_FUZZ_SECONDS:-30}"
 WORKERS="${QV_FUZZ_WORKERS:-4}"
 JOBS="${QV_JOBS:-$(nproc)}"
-TARGETS=(fuzz_record fuzz_json)
+TARGETS=(fuzz_record fuzz_json fuzz_script)
+if [ -n "${QV_FUZZ_TARGETS:-}" ]; then
+  read -r -a TARGETS <<<"$QV_FUZZ_TARGETS"
+fi
 
 for arg in "$@"; do
   case "$arg" in
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *[!0-9]*|'') BUILD_DIR="$(cd "$(dirname "$arg")" && pwd)/$(basename "$arg")" ;;
     *) SECONDS_PER_TARGET="$arg" ;;
   esac
@@ -77,11 +83,12 @@ for target in "${TARGETS[@]}"; do
   if [ "$rc" -ne 0 ] || [ -n "$new" ]; then
     failed+=("$target")
     note "$target: FINDING (exit $rc)"
-    grep -E 'ERROR|SUMMARY|fuzz_(record|json):|#[0-9]+ 0x' "$log" | head -n 40 || true
+    grep -E 'ERROR|SUMMARY|fuzz_(record|json|script):|#[0-9]+ 0x' "$log" | head -n 40 || true
     if [ -n "$new" ]; then
       while IFS= read -r f; do
         note "  finding: $f"
         note "  reproduce: $WORK/$target $f"
+        [ "$target" != fuzz_script ] || note "  as Lua:    QV_FUZZ_SCRIPT_TRACE=1 $WORK/$target $f"
       done <<<"$new"
     else
       note "  no input was written; see $log"

@@ -47,6 +47,13 @@ QV_HOST_API void registerMemberTypes(lua_State* L);
 // prepareState; throws std::logic_error afterwards.
 QV_HOST_API void keepLuabindDispatch(lua_State* L);
 
+// Collects garbage until the heap no longer shrinks: an object with a
+// finalizer (every C++ object a script holds) is freed by the collection
+// after the one that finalizes it, and a handle of an element or member lets
+// go of its parent's object only then. For hosts and tests that need
+// everything a script dropped to be gone.
+QV_HOST_API void collectAll(lua_State* L);
+
 // A Lua state closed on destruction.
 class QV_HOST_API LuaState {
 public:

@@ -208,6 +208,16 @@ void prepareState(lua_State* L) {
 
 void keepLuabindDispatch(lua_State* L) { qvcore::script::keepLuabindDispatch(L); }
 
+void collectAll(lua_State* L) {
+    int last = -1;
+    for (int i = 0; i < 32; ++i) {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const int now = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+        if (now == last) return;
+        last = now;
+    }
+}
+
 LuaState::LuaState() : m_L(luaL_newstate()) {
     if (!m_L) throw std::bad_alloc();
 }

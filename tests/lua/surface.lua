@@ -92,4 +92,55 @@ check.each("getKey of a default record from a script matches the class's key tex
   check.eq(r:getKey(), createDefault(c[2]):getKey(), c[1] .. " key")
 end)
 
+-- No class defines an operator. Each still raises a plain error, with the
+-- object on either side: luabind's own would abort the process when the
+-- left operand is no object (1 < r, "side: " .. r), and leak its message
+-- otherwise (the sanitizer build catches that).
+local operators = {
+  { "__lt", function(x) return 1 < x end }, { "__lt", function(x) return x < 1 end },
+  { "__le", function(x) return {} <= x end }, { "__le", function(x) return x <= x end },
+  { "__concat", function(x) return "side: " .. x end }, { "__concat", function(x) return x .. "" end },
+  { "__add", function(x) return 1 + x end }, { "__sub", function(x) return x - 1 end },
+  { "__mul", function(x) return 2 * x end }, { "__div", function(x) return x / 2 end },
+  { "__mod", function(x) return 5 % x end }, { "__pow", function(x) return x ^ 2 end },
+  { "__unm", function(x) return -x end }, { "__len", function(x) return #x end },
+  { "__call", function(x) return x() end },
+}
+local function objectsOf(c)
+  local name = c[1]
+  local objs = _G[name .. "ObjVec"]()
+  objs:push_back(_G[name]())
+  return { { name, _G[name]() }, { name .. "Vec", _G[name .. "Vec"]() }, { name .. "ObjVec", objs },
+           { name .. " (an ObjVec element)", objs:at(0), name }, { name .. " (from the host)", createDefault(c[2]), name } }
+end
+check.each("an operator no class defines raises, with the object on either side", classes, function(c)
+  for _, o in ipairs(objectsOf(c)) do
+    local class = o[3] or o[1]
+    for _, op in ipairs(operators) do
+      check.raises(function() return op[2](o[2]) end, "class " .. class .. ": no " .. op[1] .. " operator defined.")
+    end
+    check.truthy(o[2] == o[2], o[1] .. " equals itself")
+    check.eq(tostring(o[2]):sub(1, #class + 8), class .. " object:", o[1] .. " tostring")
+  end
+end)
+
+check.each("the host's classes too", {
+  { "VInt", VInt }, { "VString", VString }, { "BSONObj", BSONObj },
+  { "CAccountInfo", CAccountInfo }, { "CAlgorithmsParamNodeObjVec", CAlgorithmsParamNodeObjVec },
+}, function(row)
+  local x = row[2]()
+  for _, op in ipairs(operators) do
+    check.raises(function() return op[2](x) end, "class " .. row[1] .. ": no " .. op[1] .. " operator defined.")
+  end
+end)
+
+check.case("an operator a script gives an object itself is used, on either side", function()
+  local r = CSingleOrder()
+  r.__lt = function(a, b) return rawequal(b, r) end
+  r.__concat = function(a, b) return "joined" end
+  check.eq(1 < r, true, "1 < r")
+  check.eq("side: " .. r, "joined", "'side: ' .. r")
+  check.raises(function() return 1 + r end, "class CSingleOrder: no __add operator defined.")
+end)
+
 check.finish()

@@ -1,0 +1,115 @@
+#pragma once
+
+// Operators on script objects whose class defines none.
+//
+// luabind gives every object one metatable with all the operators (__lt,
+// __concat, __len, __call ...), each a dispatcher that looks the operator up
+// in the operands' classes. When none defines it, the dispatcher
+//   - aborts the process (a failed assertion) when the left operand is not
+//     an object: 1 < r, "side: " .. r, 1 + r;
+//   - otherwise raises "class T: no __lt operator defined." over the class
+//     name held in a std::string, which Lua's longjmp never destroys: every
+//     such use leaks it.
+// So each dispatcher is put behind one that raises that error itself, in
+// both cases, and leaves every operator that a class does define, and __eq
+// and __tostring (which have their own answers), to luabind.
+//
+// Header-only: the host's bindings use it too. Include only from binding
+// files (see LuaBindings.h).
+
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
+#include <lua.hpp>
+
+namespace qvcore {
+namespace script {
+
+namespace detail {
+
+// Does the object at `index` (if it is one) have the operator named by
+// upvalue `name`? As luabind looks it up: the object's own attributes, then
+// its class.
+inline bool hasOperator(lua_State* L, int index, int name) {
+    if (!luabind::detail::get_instance(L, index)) return false;
+    lua_pushvalue(L, name);
+    lua_gettable(L, index);
+    const bool found = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return found;
+}
+
+// The class name luabind's message gives: a script class derived from a
+// record is named after the record.
+inline const char* operandClassName(lua_State* L, luabind::detail::object_rep* instance) {
+    const luabind::detail::class_rep* own = instance->crep();
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+    const luabind::detail::class_rep* named = registry ? registry->find_class(own->type()) : nullptr;
+    const char* name = named && named->name() ? named->name() : own->name();
+    return name ? name : "<unnamed>";
+}
+
+// Upvalues: luabind's dispatcher, the operator's name. Raises without any
+// C++ object alive.
+inline int guardedOperator(lua_State* L) {
+    const int dispatcher = lua_upvalueindex(1);
+    const int name = lua_upvalueindex(2);
+    const int operands = lua_gettop(L) < 2 ? lua_gettop(L) : 2;
+    for (int i = 1; i <= operands; ++i) {
+        if (hasOperator(L, i, name)) {
+            lua_pushvalue(L, dispatcher);
+            lua_insert(L, 1);
+            lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+            return lua_gettop(L);
+        }
+    }
+    luabind::detail::object_rep* instance = nullptr;
+    for (int i = 1; i <= operands && !instance; ++i) instance = luabind::detail::get_instance(L, i);
+    if (!instance) return luaL_error(L, "no %s operator for a %s and a %s", lua_tostring(L, name),
+                                     luaL_typename(L, 1), luaL_typename(L, 2));
+    lua_pushfstring(L, "%sclass %s: no %s operator defined.", instance->is_const() ? "const " : "",
+                    operandClassName(L, instance), lua_tostring(L, name));
+    return lua_error(L);
+}
+
+// Puts the guard in front of each dispatcher of the metatable at `ref`;
+// one already guarded is left as it is.
+inline void guardMetatable(lua_State* L, int ref) {
+    static const char* const operators[] = {"__add", "__sub", "__mul", "__div", "__mod", "__pow",
+                                            "__unm", "__concat", "__len", "__lt", "__le", "__call"};
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    if (lua_istable(L, -1)) {
+        for (const char* op : operators) {
+            lua_pushstring(L, op);
+            lua_rawget(L, -2);
+            if (!lua_iscfunction(L, -1) || lua_tocfunction(L, -1) == &guardedOperator) {
+                lua_pop(L, 1);
+                continue;
+            }
+            lua_pushstring(L, op);
+            lua_pushcclosure(L, &guardedOperator, 2);
+            lua_pushstring(L, op);
+            lua_insert(L, -2);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+}  // namespace detail
+
+// The metatables luabind gives objects in L: the one they share and any a
+// class has of its own. Repeated calls (every init does it) change nothing.
+inline void guardOperators(lua_State* L) {
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+    if (!registry) return;
+    detail::guardMetatable(L, registry->cpp_instance());
+    if (registry->lua_instance() != registry->cpp_instance()) detail::guardMetatable(L, registry->lua_instance());
+    for (const auto& kv : registry->get_classes()) {
+        const int ref = kv.second->metatable_ref();
+        if (ref != registry->cpp_instance() && ref != registry->lua_instance()) detail::guardMetatable(L, ref);
+    }
+}
+
+}  // namespace script
+}  // namespace qvcore
