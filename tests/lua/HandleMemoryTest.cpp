@@ -23,7 +23,8 @@
 #endif
 #endif
 #if defined(QV_TEST_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count (gcc ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
