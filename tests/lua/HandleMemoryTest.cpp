@@ -86,7 +86,11 @@ protected:
 };
 
 TEST_F(HandleMemory, UsingMovedElementsAndMembersKeepsNothing) {
-    run(200);  // what is made once (caches of the casts the rounds need)
+    // What is made once, or grows to the largest number of objects a script
+    // held at a time and stays (caches of the casts the rounds need, the
+    // registry's room for references), comes with a first run as long as the
+    // measured one.
+    run(3000);
     const std::size_t before = allocatedBytes();
     run(3000);
     const std::size_t after = allocatedBytes();
