@@ -5,6 +5,7 @@
 #include "Floors.h"
 
 #include <qvcore/QVAlgoStructs.h>
+#include <qvcore/VarnelStructs.h>
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,11 @@ void fail(const std::string& what) {
     std::abort();
 }
 
-void registerRecords() { qvcore::regist_QVAlgoStructs(); }
+// The host's order: the sibling records first, since the trees hold accounts.
+void registerRecords() {
+    qvcore::regist_VarnelStructs();
+    qvcore::regist_QVAlgoStructs();
+}
 
 void expectSameBytes(const char* what, const std::string& expected, const char* expectedName,
                      const std::string& actual, const char* actualName) {

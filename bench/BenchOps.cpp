@@ -24,6 +24,7 @@ void checkKey() {
     if (r.getKey() != expected) fail("key: getKey gives \"" + r.getKey() + "\", the floor \"" + expected + "\"");
     if (CSingleOrder::genKey(r.m_strSenderCompID, r.m_strMarginTradeType, r.m_strStrategyName) != expected)
         fail("key: genKey does not give the text of getKey");
+    if (plainStreamKey(fullOrder()) != expected) fail("key: the stream floor does not give the text of getKey");
 }
 
 // ---- key text
@@ -67,6 +68,16 @@ void BM_plainKey(benchmark::State& state) {
     const PlainOrder o = fullOrder();
     for (auto _ : state) {
         std::string k = plainKey(o);
+        benchmark::DoNotOptimize(k.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_plainStreamKey(benchmark::State& state) {
+    checkKey();
+    const PlainOrder o = fullOrder();
+    for (auto _ : state) {
+        std::string k = plainStreamKey(o);
         benchmark::DoNotOptimize(k.data());
         benchmark::ClobberMemory();
     }
@@ -151,6 +162,7 @@ BENCHMARK(BM_getKey)->Name("key/lib:getKey()");
 BENCHMARK(BM_genKey)->Name("key/lib:CSingleOrder::genKey(3 strings)");
 BENCHMARK(BM_toStreamReused)->Name("key/lib:toStream, reused ostringstream");
 BENCHMARK(BM_plainKey)->Name("key/floor:std::string append");
+BENCHMARK(BM_plainStreamKey)->Name("key/floor2:fresh std::ostringstream, str()");
 
 BENCHMARK(BM_copy)->Name("copy/lib:copy()");
 BENCHMARK(BM_plainCopy)->Name("copy/floor:shared_ptr(new struct(copy))");

@@ -3,8 +3,10 @@
 // Shared by the benchmark sources: names, checks and the bytes of documents.
 //
 // Benchmark names are "<group>/<role>:<what>". In each group one row has the
-// role `floor` (what the table divides by) and at most one `libbson`
-// (libbson's C API doing the same job, the second divisor); `lib` rows are
+// role `floor` (what the table divides by), at most one `floor2` (a second
+// floor: the same job with what it cannot avoid, such as a new document's
+// allocation) and at most one `libbson` (libbson's C API doing the same
+// job, the last divisor); `lib` rows are
 // the library's operations, `ref` rows are other reference points shown for
 // information. scripts/bench.sh builds its table from these names.
 

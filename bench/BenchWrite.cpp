@@ -1,7 +1,9 @@
 // Writing a CSingleOrder to BSON: format v1 and forced v2 with all 26
-// members set, and non-forced v2 with two members changed. Each library
-// operation runs beside a hand-written encoder into a reused buffer (the
-// floor) and libbson's bson_append_* into a reused bson_t.
+// members set, non-forced v2 with two members changed, and v1 of a small and
+// a full order by turns. Each library operation runs beside a hand-written
+// encoder into a reused buffer (the floor), the same encoder into a new
+// block of the document's size (the second floor: what a new document
+// costs at least) and libbson's bson_append_* into a reused bson_t.
 //
 // Before timing, every benchmark checks that the library, the floor and
 // libbson write the very same bytes, and stops the run if they do not.
@@ -16,6 +18,8 @@
 #include <bson.h>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 namespace qvbench {
 namespace {
@@ -129,6 +133,33 @@ void BM_hand(benchmark::State& state) {
     }
 }
 
+// ---- the second floor: the same, into a new block of exactly the
+// document's size, freed again, as each new document needs
+
+char* handWriteNew(Form f, const PlainOrder& o, std::size_t& size) {
+    return f == V1 ? handWriteV1New(o, size) : f == V2_FORCED ? handWriteV2AllNew(o, size) : handWriteV2ChangedNew(o, size);
+}
+
+template <Form F>
+void BM_handNew(benchmark::State& state) {
+    checkSameBytes(F);
+    const PlainOrder o = orderFor(F);
+    {
+        std::size_t n = 0;
+        char* block = handWriteNew(F, o, n);
+        expectSameBytes(formName(F), libraryBytes(recordFor(F), F), "the library", std::string(block, n),
+                        "the hand-written floor into a new block");
+        std::free(block);
+    }
+    for (auto _ : state) {
+        std::size_t n = 0;
+        char* block = handWriteNew(F, o, n);
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+        std::free(block);
+    }
+}
+
 // ---- libbson: bson_reinit keeps the heap buffer of the last document
 
 template <Form F>
@@ -162,24 +193,107 @@ void BM_libbsonStack(benchmark::State& state) {
     }
 }
 
+// ---- a small and a large record by turns, so that no size remembered
+// from the last document fits the next one; times are per document
+
+const PlainOrder& alternate(int i) { return i == 0 ? twoChangedOrder() : fullOrder(); }
+
+void checkAlternating() {
+    for (int i = 0; i < 2; ++i) {
+        CSingleOrder r;
+        toRecord(alternate(i), r);
+        std::string buf;
+        const std::size_t n = handWriteV1(alternate(i), buf);
+        expectSameBytes("v1 alternating", bytesOf(r.toBSON(BSON_V1)), "toBSON", buf.substr(0, n),
+                        "the hand-written floor");
+    }
+}
+
+void BM_toBSONAlternating(benchmark::State& state) {
+    checkAlternating();
+    CSingleOrder r[2];
+    for (int i = 0; i < 2; ++i) toRecord(alternate(i), r[i]);
+    for (auto _ : state) {
+        for (const CSingleOrder& each : r) {
+            bson::BSONObj d = each.toBSON(BSON_V1);
+            benchmark::DoNotOptimize(d.objdata());
+        }
+    }
+    state.counters["ops_per_iter"] = 2;
+}
+
+void BM_appendElementsAlternating(benchmark::State& state) {
+    checkAlternating();
+    CSingleOrder r[2];
+    for (int i = 0; i < 2; ++i) toRecord(alternate(i), r[i]);
+    for (auto _ : state) {
+        for (const CSingleOrder& each : r) {
+            bson::BSONObjBuilder b;
+            each.appendElements(b);
+            bson::BSONObj d = b.obj();
+            benchmark::DoNotOptimize(d.objdata());
+        }
+    }
+    state.counters["ops_per_iter"] = 2;
+}
+
+void BM_handAlternating(benchmark::State& state) {
+    checkAlternating();
+    const PlainOrder o[2] = {alternate(0), alternate(1)};
+    std::string buf;
+    buf.reserve(4096);
+    for (auto _ : state) {
+        for (const PlainOrder& each : o) {
+            std::size_t n = handWriteV1(each, buf);
+            benchmark::DoNotOptimize(n);
+            benchmark::DoNotOptimize(buf.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    state.counters["ops_per_iter"] = 2;
+}
+
+void BM_handNewAlternating(benchmark::State& state) {
+    checkAlternating();
+    const PlainOrder o[2] = {alternate(0), alternate(1)};
+    for (auto _ : state) {
+        for (const PlainOrder& each : o) {
+            std::size_t n = 0;
+            char* block = handWriteV1New(each, n);
+            benchmark::DoNotOptimize(block);
+            benchmark::ClobberMemory();
+            std::free(block);
+        }
+    }
+    state.counters["ops_per_iter"] = 2;
+}
+
 BENCHMARK(BM_toBSON<V1>)->Name("write_v1/lib:toBSON(BSON_V1)");
 BENCHMARK(BM_appendElements<V1, 512>)->Name("write_v1/lib:appendElements");
 BENCHMARK(BM_appendElements<V1, 2048>)->Name("write_v1/lib:appendElements, builder(2048)");
 BENCHMARK(BM_hand<V1>)->Name("write_v1/floor:hand-written, reused buffer");
+BENCHMARK(BM_handNew<V1>)->Name("write_v1/floor2:hand-written, new block");
 BENCHMARK(BM_libbsonReinit<V1>)->Name("write_v1/libbson:bson_append_*, bson_reinit");
 BENCHMARK(BM_libbsonStack<V1>)->Name("write_v1/ref:bson_append_*, stack bson_init");
 
 BENCHMARK(BM_toBSON<V2_FORCED>)->Name("write_v2_forced/lib:toBSON(BSON_V2, true)");
 BENCHMARK(BM_appendElements<V2_FORCED, 512>)->Name("write_v2_forced/lib:appendElements_v2(b, true)");
 BENCHMARK(BM_hand<V2_FORCED>)->Name("write_v2_forced/floor:hand-written, reused buffer");
+BENCHMARK(BM_handNew<V2_FORCED>)->Name("write_v2_forced/floor2:hand-written, new block");
 BENCHMARK(BM_libbsonReinit<V2_FORCED>)->Name("write_v2_forced/libbson:bson_append_*, bson_reinit");
 BENCHMARK(BM_libbsonStack<V2_FORCED>)->Name("write_v2_forced/ref:bson_append_*, stack bson_init");
 
 BENCHMARK(BM_toBSON<V2_CHANGED>)->Name("write_v2_two_changed/lib:toBSON(BSON_V2)");
 BENCHMARK(BM_appendElements<V2_CHANGED, 512>)->Name("write_v2_two_changed/lib:appendElements_v2(b)");
 BENCHMARK(BM_hand<V2_CHANGED>)->Name("write_v2_two_changed/floor:hand-written, reused buffer");
+BENCHMARK(BM_handNew<V2_CHANGED>)->Name("write_v2_two_changed/floor2:hand-written, new block");
 BENCHMARK(BM_libbsonReinit<V2_CHANGED>)->Name("write_v2_two_changed/libbson:bson_append_*, bson_reinit");
 BENCHMARK(BM_libbsonStack<V2_CHANGED>)->Name("write_v2_two_changed/ref:bson_append_*, stack bson_init");
+
+BENCHMARK(BM_toBSONAlternating)->Name("write_v1_alternating/lib:toBSON(BSON_V1), small and full order by turns");
+BENCHMARK(BM_appendElementsAlternating)->Name("write_v1_alternating/lib:appendElements into a default builder, obj()");
+BENCHMARK(BM_handAlternating)->Name("write_v1_alternating/floor:hand-written, reused buffer");
+BENCHMARK(BM_handNewAlternating)->Name("write_v1_alternating/floor2:hand-written, new block");
 
 }  // namespace
 }  // namespace qvbench

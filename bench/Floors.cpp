@@ -5,7 +5,10 @@
 #include <bson.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sstream>
 
 namespace qvbench {
 
@@ -70,9 +73,26 @@ inline bool isDefault(const std::string& v) { return v.empty(); }
 inline bool isDefault(int v) { return v == INT_MAX; }
 inline bool isDefault(double v) { return std::fabs(v - DBL_MAX) < 1e-8; }
 
-inline char* begin(std::string& buf, std::size_t size) {
-    if (buf.size() < size) buf.resize(size);
-    char* p = &buf[0];
+// Where an encoder writes a document of `size` bytes: the floors below
+// write into a reused buffer (no allocation once it has seen one document)
+// or into a new block of exactly that size, as a new document needs.
+struct IntoBuffer {
+    std::string& buf;
+    char* operator()(std::size_t size) const {
+        if (buf.size() < size) buf.resize(size);
+        return &buf[0];
+    }
+};
+struct IntoNewBlock {
+    char*& block;
+    char* operator()(std::size_t size) const {
+        block = static_cast<char*>(std::malloc(size));
+        if (block == nullptr) throw std::bad_alloc();
+        return block;
+    }
+};
+
+inline char* begin(char* p, std::size_t size) {
     const std::int32_t l = static_cast<std::int32_t>(size);
     std::memcpy(p, &l, 4);
     return p + 4;
@@ -82,25 +102,8 @@ inline char* begin(std::string& buf, std::size_t size) {
 
 #define QVB_V1_SIZE(pos, name, kind) +QVB_SIZE_##kind(#name, o.name)
 #define QVB_V1_PUT(pos, name, kind) p = QVB_PUT_##kind(p, #name, o.name);
-
-std::size_t handWriteV1(const PlainOrder& o, std::string& buf) {
-    const std::size_t size = 4 + 1 QVB_ORDER_MEMBERS(QVB_V1_SIZE);
-    char* p = begin(buf, size);
-    QVB_ORDER_MEMBERS(QVB_V1_PUT)
-    *p = '\0';
-    return size;
-}
-
 #define QVB_V2_SIZE(pos, name, kind) +QVB_SIZE_##kind(#pos, o.name)
 #define QVB_V2_PUT(pos, name, kind) p = QVB_PUT_##kind(p, #pos, o.name);
-
-std::size_t handWriteV2All(const PlainOrder& o, std::string& buf) {
-    const std::size_t size = 4 + 1 QVB_ORDER_MEMBERS(QVB_V2_SIZE);
-    char* p = begin(buf, size);
-    QVB_ORDER_MEMBERS(QVB_V2_PUT)
-    *p = '\0';
-    return size;
-}
 
 // One pass to decide and size, one to write; the decisions are kept in a
 // bit mask so each member is compared with its default once.
@@ -112,14 +115,57 @@ std::size_t handWriteV2All(const PlainOrder& o, std::string& buf) {
 #define QVB_V2C_PUT(pos, name, kind) \
     if (mask & (1u << (pos))) p = QVB_PUT_##kind(p, #pos, o.name);
 
-std::size_t handWriteV2Changed(const PlainOrder& o, std::string& buf) {
+namespace {
+
+template <class Into>
+std::size_t encodeV1(const PlainOrder& o, Into into) {
+    const std::size_t size = 4 + 1 QVB_ORDER_MEMBERS(QVB_V1_SIZE);
+    char* p = begin(into(size), size);
+    QVB_ORDER_MEMBERS(QVB_V1_PUT)
+    *p = '\0';
+    return size;
+}
+
+template <class Into>
+std::size_t encodeV2All(const PlainOrder& o, Into into) {
+    const std::size_t size = 4 + 1 QVB_ORDER_MEMBERS(QVB_V2_SIZE);
+    char* p = begin(into(size), size);
+    QVB_ORDER_MEMBERS(QVB_V2_PUT)
+    *p = '\0';
+    return size;
+}
+
+template <class Into>
+std::size_t encodeV2Changed(const PlainOrder& o, Into into) {
     std::uint32_t mask = 0;
     std::size_t size = 4 + 1;
     QVB_ORDER_MEMBERS(QVB_V2C_SIZE)
-    char* p = begin(buf, size);
+    char* p = begin(into(size), size);
     QVB_ORDER_MEMBERS(QVB_V2C_PUT)
     *p = '\0';
     return size;
+}
+
+}  // namespace
+
+std::size_t handWriteV1(const PlainOrder& o, std::string& buf) { return encodeV1(o, IntoBuffer{buf}); }
+std::size_t handWriteV2All(const PlainOrder& o, std::string& buf) { return encodeV2All(o, IntoBuffer{buf}); }
+std::size_t handWriteV2Changed(const PlainOrder& o, std::string& buf) { return encodeV2Changed(o, IntoBuffer{buf}); }
+
+char* handWriteV1New(const PlainOrder& o, std::size_t& size) {
+    char* block = nullptr;
+    size = encodeV1(o, IntoNewBlock{block});
+    return block;
+}
+char* handWriteV2AllNew(const PlainOrder& o, std::size_t& size) {
+    char* block = nullptr;
+    size = encodeV2All(o, IntoNewBlock{block});
+    return block;
+}
+char* handWriteV2ChangedNew(const PlainOrder& o, std::size_t& size) {
+    char* block = nullptr;
+    size = encodeV2Changed(o, IntoNewBlock{block});
+    return block;
 }
 
 // ---- libbson
@@ -486,6 +532,17 @@ std::string plainKey(const PlainOrder& o) {
     s.reserve(o.m_strSenderCompID.size() + o.m_strMarginTradeType.size() + o.m_strStrategyName.size() + 8);
     s.append(o.m_strSenderCompID).append(kSep, 4).append(o.m_strMarginTradeType).append(kSep, 4).append(o.m_strStrategyName);
     return s;
+}
+
+std::string plainStreamKey(const PlainOrder& o) {
+    static const char kSep[] = "____";
+    std::ostringstream os;
+    os.write(o.m_strSenderCompID.data(), static_cast<std::streamsize>(o.m_strSenderCompID.size()));
+    os.write(kSep, 4);
+    os.write(o.m_strMarginTradeType.data(), static_cast<std::streamsize>(o.m_strMarginTradeType.size()));
+    os.write(kSep, 4);
+    os.write(o.m_strStrategyName.data(), static_cast<std::streamsize>(o.m_strStrategyName.size()));
+    return os.str();
 }
 
 namespace {

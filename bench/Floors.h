@@ -27,6 +27,12 @@ std::size_t handWriteV2All(const PlainOrder& o, std::string& buf);
 // Format v2: only the members away from their default, keyed by position.
 std::size_t handWriteV2Changed(const PlainOrder& o, std::string& buf);
 
+// The same documents, each in a new malloc'ed block of exactly its size
+// (the one allocation a new document needs); the caller frees it.
+char* handWriteV1New(const PlainOrder& o, std::size_t& size);
+char* handWriteV2AllNew(const PlainOrder& o, std::size_t& size);
+char* handWriteV2ChangedNew(const PlainOrder& o, std::size_t& size);
+
 // ---- writing, through libbson
 // The same elements appended with bson_append_utf8/int32/double to b, which
 // the caller has just bson_init'ed or bson_reinit'ed.
@@ -64,6 +70,9 @@ bool libbsonCopyAndValidate(const char* data, std::size_t len, std::string& copy
 // ---- the other operations, on the plain struct
 // Key text: sender comp id ____ margin-trading flag ____ strategy name.
 std::string plainKey(const PlainOrder& o);
+// The same text written into a new std::ostringstream, as a key text is
+// made through toStream: the floor of any key built on a stream.
+std::string plainStreamKey(const PlainOrder& o);
 // Member-wise comparison, doubles within 1e-8 as the record compares them.
 bool plainEqual(const PlainOrder& a, const PlainOrder& b);
 

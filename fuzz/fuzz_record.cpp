@@ -1,16 +1,22 @@
 // Any bytes, read as a record the way the host reads one: BSONObj over the
-// bytes, then TypeManager::createFromBson. What is accepted must then behave:
-// each form it is written in reads back into a record that writes the very
-// same bytes again, and the record's key, copy, comparison and assignment
-// run. Bytes are compared, not records: a NaN member never equals itself.
+// bytes, then TypeManager::createFromBson. The layer's one-pass check of
+// the bytes must first decide as libbson's walk does. What is accepted must
+// then behave: each form it is written in reads back into a record that
+// writes the very same bytes again, and the record's key, copy, comparison
+// and assignment run. Bytes are compared, not records: a NaN member never
+// equals itself.
 //
 // One change is the format's own: a null record pointer (or null map value)
 // is written as an empty document, which reads back as a default record. In
 // v2 (nested records are never forced) that record is written as an empty
-// document again; in v1 it is written with all its members. So v1 may change
-// once, and must then stay as it is.
+// document again; in v1 it is written with all its members, its own null
+// pointers among them, which the next round turns into default records in
+// turn. So v1 may change once per level of records holding records, and
+// must then stay as it is.
 
 #include "FuzzInput.h"
+
+#include "tests/bson/JudgesAgree.h"
 
 #include <qvcore/FrameworkError.h>
 #include <qvcore/TypeManager.h>
@@ -96,6 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int typeId = qvfuzz::typeIdAt(data[0]);
     const qvcore::EBsonFormat format = qvfuzz::formatOf(data[1]);
 
+    // The layer's one-pass check must decide as libbson's walk does.
+    const std::string bytes(reinterpret_cast<const char*>(data) + qvfuzz::kHeaderSize, size - qvfuzz::kHeaderSize);
+    if (bsontest::framed(bytes)) {
+        const std::string why = bsontest::judgesDisagree(bytes);
+        if (!why.empty()) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            finding(typeId, "check", "the one-pass check and libbson disagree");
+        }
+    }
+
     bson::BSONObj obj;
     try {
         obj = bson::BSONObj(reinterpret_cast<const char*>(data) + qvfuzz::kHeaderSize, size - qvfuzz::kHeaderSize);
@@ -124,10 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!write(*again, f, second)) finding(typeId, f.name, "what was read back no longer fits");
         if (first == second) continue;
         if (f.exact) finding(typeId, f.name, "writing what was read back gives other bytes");
-        // Null pointers have become default records: from here on it is stable.
-        std::string third;
-        if (!write(*readBack(typeId, second, f), f, third)) continue;
-        if (third != second) finding(typeId, f.name, "writing what was read back gives other bytes");
+        // Null pointers become default records one level per round; records
+        // nest fewer levels deep than there are record types.
+        std::size_t rounds = qvrobust::recordTypeIds().size();
+        for (std::string last = second;; --rounds) {
+            if (rounds == 0) finding(typeId, f.name, "writing what was read back gives other bytes");
+            std::string next;
+            if (!write(*readBack(typeId, last, f), f, next) || next == last) break;
+            last = next;
+        }
     }
     return 0;
 }

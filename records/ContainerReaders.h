@@ -77,7 +77,10 @@ void readRecordPtrMap(const bson::BSONElement& e, std::map<std::string, boost::s
         }
         boost::shared_ptr<T> record;
         readRecordPtrElement(items[i], record);
-        m.insert(std::make_pair(key, record));
+        // Maps are written in key order, so the next key usually goes last:
+        // the hint makes that insertion constant time. An existing key still
+        // keeps its entry.
+        m.emplace_hint(m.end(), key, record);
     }
 }
 

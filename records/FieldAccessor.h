@@ -5,6 +5,7 @@
 // (CSingleOrder_m_strBegin, ...) derives from it; see DeclareFields.inc.
 
 #include <qvcore/IData.h>
+#include <qvcore/FieldLayout.h>
 #include <qvcore/IFieldParse.h>
 
 #include <bson/bson.h>
@@ -12,11 +13,14 @@
 #include <boost/lexical_cast.hpp>
 
 #include <string>
+#include <typeinfo>
 
 namespace qvcore {
 
+// It also describes its member to the framework (IFieldLayout), so that the
+// framework can write and read scalar members without a virtual call each.
 template <class R, class Kind, typename Kind::value_type R::*Member>
-class FieldAccessor : public IFieldParse {
+class FieldAccessor : public IFieldParse, public IFieldLayout {
 public:
     typedef R record_type;
     typedef Kind kind;
@@ -38,6 +42,18 @@ public:
     }
     virtual bool isFieldEqual(const IData* a, const IData* b) const { return Kind::equal(get(a), get(b)); }
     virtual void assignField(IData* target, const IData* source) const { Kind::assign(get(target), get(source)); }
+
+    virtual FieldLayout fieldLayout() const {
+        const IData* base = &m_defaultData;
+        FieldLayout l;
+        l.kind = Kind::fieldKind;
+        l.recordType = &typeid(R);
+        l.offset = reinterpret_cast<const char*>(&(m_defaultData.*Member)) - reinterpret_cast<const char*>(base);
+        l.defaultRecord = base;
+        l.name = m_szName;
+        l.indexKey = m_strIndexKey.c_str();
+        return l;
+    }
 
     const char* name() const { return m_szName; }
 

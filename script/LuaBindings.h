@@ -47,9 +47,10 @@ namespace script {
 
 // ---------------------------------------------------------------- errors
 
-// Raised by the containers' `at` for a missing element; scripts see exactly
-// the message, the standard library's own wording ("invalid vector<T>
-// subscript", "invalid map<K, T> key").
+// Raised by the containers' `at` for a missing element, and by an element
+// handle whose element is gone; scripts see exactly the message (for `at`
+// the standard library's own wording, "invalid vector<T> subscript",
+// "invalid map<K, T> key").
 class ContainerError : public std::out_of_range {
 public:
     explicit ContainerError(const char* what) : std::out_of_range(what) {}
@@ -240,12 +241,14 @@ struct ElementRef {
     std::size_t index;
 };
 
-// Found by luabind through argument-dependent lookup. Scripts can only grow
-// a vector; one shrunk from C++ gives an error, never freed memory.
+// Found by luabind through argument-dependent lookup. A vector that shrank
+// under the handle (its member reassigned or read from BSON, or changed from
+// C++) gives an error, never freed memory; scripts see the message as it
+// stands.
 template <class V>
 typename V::value_type* get_pointer(const ElementRef<V>& e) {
     V* v = e.vec.template get<V>();
-    if (e.index >= v->size()) throw std::out_of_range("the vector element no longer exists");
+    if (e.index >= v->size()) throw ContainerError("the vector element no longer exists");
     return &(*v)[e.index];
 }
 

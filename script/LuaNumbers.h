@@ -18,6 +18,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -50,24 +51,40 @@ struct IntegerOf<T, true> {
 template <class I>
 bool truncateInto(lua_Number n, I& out) {
     static_assert(std::is_integral<I>::value, "an integer target");
-    const lua_Number t = std::trunc(n);
     const lua_Number lo = static_cast<lua_Number>(std::numeric_limits<I>::min());
     const lua_Number hi = std::ldexp(lua_Number(1), std::numeric_limits<I>::digits);
+    if (std::numeric_limits<I>::digits < std::numeric_limits<lua_Number>::digits) {
+        // lo - 1 is exact as well, and trunc(n) >= lo exactly when n > lo - 1;
+        // the conversion truncates by itself (no libm call on a hot path).
+        if (!(n > lo - 1 && n < hi)) return false;
+        out = static_cast<I>(n);
+        return true;
+    }
+    const lua_Number t = std::trunc(n);
     if (!(t >= lo && t < hi)) return false;
     out = static_cast<I>(t);
     return true;
 }
 
 // "1e+300 does not fit in a 32-bit integer", numbers written as Lua does.
+// Into a buffer: the property shortcut raises it from a frame that may own
+// no std::string.
+template <class I, std::size_t N>
+void describeDoesNotFit(char (&out)[N], lua_Number n) {
+    char number[64];
+    if (std::isnan(n))
+        std::snprintf(number, sizeof number, "nan");
+    else
+        std::snprintf(number, sizeof number, LUA_NUMBER_FMT, n);
+    const int bits = std::numeric_limits<I>::digits + (std::numeric_limits<I>::is_signed ? 1 : 0);
+    std::snprintf(out, N, "%s does not fit in a %d-bit integer", number, bits);
+}
+
 template <class I>
 std::string doesNotFit(lua_Number n) {
-    char text[64];
-    if (std::isnan(n))
-        std::snprintf(text, sizeof text, "nan");
-    else
-        std::snprintf(text, sizeof text, LUA_NUMBER_FMT, n);
-    const int bits = std::numeric_limits<I>::digits + (std::numeric_limits<I>::is_signed ? 1 : 0);
-    return std::string(text) + " does not fit in a " + std::to_string(bits) + "-bit integer";
+    char text[128];
+    describeDoesNotFit<I>(text, n);
+    return text;
 }
 
 // n as a T (an integer or an enumeration); `what` names the destination in

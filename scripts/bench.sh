@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-bench/), runs them and prints a
 # table: each library operation in ns, its floor (the same job written by
-# hand), the ratio to the floor and, where it applies, the ratio to libbson.
+# hand), the ratio to the floor, the ratio to a second floor where a group
+# has one (the same job with what it cannot avoid, such as the allocation a
+# new document needs) and, where it applies, the ratio to libbson.
 #
 #   scripts/bench.sh                          build, run everything, print the table
 #   scripts/bench.sh --benchmark_filter=RE    extra arguments go to qv_bench
@@ -114,9 +116,11 @@ groups = OrderedDict()
 for name, ns in runs.items():
     group, _, rest = name.partition("/")
     role, _, what = rest.partition(":")
-    g = groups.setdefault(group, {"rows": [], "floor": None, "libbson": None})
+    g = groups.setdefault(group, {"rows": [], "floor": None, "floor2": None, "libbson": None})
     if role == "floor":
         g["floor"] = (what, ns)
+    elif role == "floor2":
+        g["floor2"] = (what, ns)
     elif role == "libbson":
         g["libbson"] = (what, ns)
     g["rows"].append((role, what, ns))
@@ -127,21 +131,24 @@ def num(v):
 def ratio(a, b):
     return "-" if a is None or b is None or b == 0 else "%.2f" % (a / b)
 
-header = ["operation", "ns/op", "floor ns/op", "x floor", "libbson ns/op", "x libbson"]
+header = ["operation", "ns/op", "floor ns/op", "x floor", "floor 2 ns/op", "x floor 2", "libbson ns/op", "x libbson"]
 table = []
 for group, g in groups.items():
     floor = g["floor"][1] if g["floor"] else None
+    floor2 = g["floor2"][1] if g["floor2"] else None
     lib = g["libbson"][1] if g["libbson"] else None
+    def second(ns):
+        return [num(floor2), ratio(ns, floor2)] if floor2 is not None else ["", ""]
     for role, what, ns in g["rows"]:
-        if role == "floor":
+        if role in ("floor", "floor2"):
             continue
         label = "%s: %s" % (group, what)
         if role == "libbson":
-            table.append([label + " [libbson]", num(ns), num(floor), ratio(ns, floor), "", ""])
+            table.append([label + " [libbson]", num(ns), num(floor), ratio(ns, floor)] + second(ns) + ["", ""])
         elif role == "ref":
-            table.append([label + " [ref]", num(ns), num(floor), ratio(ns, floor), "", ""])
+            table.append([label + " [ref]", num(ns), num(floor), ratio(ns, floor)] + second(ns) + ["", ""])
         else:
-            table.append([label, num(ns), num(floor), ratio(ns, floor), num(lib), ratio(ns, lib)])
+            table.append([label, num(ns), num(floor), ratio(ns, floor)] + second(ns) + [num(lib), ratio(ns, lib)])
 
 widths = [max(len(r[i]) for r in [header] + table) for i in range(len(header))]
 def line(cells):
@@ -153,10 +160,12 @@ for r in table:
     print(line(r))
 print()
 print("each time is the %s of %s repetitions, in ns per operation" % ("fastest" if stat == "min" else "median", reps))
-print("floors (what 'x floor' divides by):")
+print("floors (what 'x floor' and 'x floor 2' divide by):")
 for group, g in groups.items():
     if g["floor"]:
         print("  %-22s %s" % (group, g["floor"][0]))
+    if g["floor2"]:
+        print("  %-22s %s (floor 2)" % ("", g["floor2"][0]))
 
 when = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
 with open(md_path, "w") as f:
@@ -166,9 +175,9 @@ with open(md_path, "w") as f:
     f.write("|" + "|".join(["---"] + ["---:"] * (len(header) - 1)) + "|\n")
     for r in table:
         f.write("| " + " | ".join(c if c else " " for c in r) + " |\n")
-    f.write("\n| group | floor |\n|---|---|\n")
+    f.write("\n| group | floor | floor 2 |\n|---|---|---|\n")
     for group, g in groups.items():
         if g["floor"]:
-            f.write("| %s | %s |\n" % (group, g["floor"][0]))
+            f.write("| %s | %s | %s |\n" % (group, g["floor"][0], g["floor2"][0] if g["floor2"] else ""))
 PY
 note "table also in ${TABLE_MD#"$ROOT"/}, raw results in ${JSON#"$ROOT"/}"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs the main job: the example Lua script through the host runner. It walks
-# a record from JSON/BSON through the type registry to its key text, writes
-# and reads it in BSON formats v1 and v2, and uses it from the script side.
+# Runs the main job: the example Lua script through the host runner. A desk's
+# afternoon: a parent order, its reports, an instruction's performance tree
+# read from BSON v2, walked, changed and written back, and one instrument's
+# statistics listed with their descriptor columns.
 #
 #   scripts/run.sh                     installs what is missing, builds, runs
-#                                      examples/order_walk.lua
+#                                      examples/desk_day.lua
 #   scripts/run.sh other.lua [args]    runs another script instead
 #
 # Environment:
@@ -21,7 +22,7 @@ cd "$ROOT"
 BUILD_DIR="$ROOT/build"
 RUNNER_TARGET="qvlua"
 RUNNER="$BUILD_DIR/platform/host/qvlua"
-EXAMPLE="examples/order_walk.lua"
+EXAMPLE="examples/desk_day.lua"
 BUILD_TARGETS=(QVAlgoStructs "$RUNNER_TARGET")
 
 JOBS="${QV_JOBS:-$(nproc)}"

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <bson/BSONObj.h>
+#include <bson/ElementLayout.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace bson {
 
@@ -26,15 +30,39 @@ public:
     int valuesize() const { return m_totalSize - 1 - m_fieldNameSize; }
 
     // String (and Code, Symbol): the raw bytes and their length with the NUL.
-    const char* valuestr() const;
-    int valuestrsize() const;
+    const char* valuestr() const {
+        if (!isStringType()) typeError(typeName(bson::String));
+        return value() + 4;
+    }
+    int valuestrsize() const {
+        if (!isStringType()) typeError(typeName(bson::String));
+        return detail::readInt32(value());
+    }
     // The text up to its first NUL byte.
     std::string str() const;
 
-    double _numberDouble() const;  // NumberDouble
-    int _numberInt() const;        // NumberInt
-    long long _numberLong() const; // NumberLong
-    bool boolean() const;          // Bool: value byte != 0
+    // Readers call these once per element, so they are inlined; the type
+    // is checked all the same.
+    double _numberDouble() const {  // NumberDouble
+        expect(NumberDouble);
+        double v;
+        std::memcpy(&v, value(), 8);
+        return v;
+    }
+    int _numberInt() const {  // NumberInt
+        expect(NumberInt);
+        return detail::readInt32(value());
+    }
+    long long _numberLong() const {  // NumberLong
+        expect(NumberLong);
+        std::int64_t v;
+        std::memcpy(&v, value(), 8);
+        return v;
+    }
+    bool boolean() const {  // Bool: value byte != 0
+        expect(bson::Bool);
+        return *value() != 0;
+    }
     bool Bool() const { return boolean(); }
 
     // Object or Array: the embedded document.
@@ -54,7 +82,14 @@ private:
     friend class BSONObjIterator;
     BSONElement(const char* data, int fieldNameSize, int totalSize, detail::Buffer* holder)
         : m_data(data), m_fieldNameSize(fieldNameSize), m_totalSize(totalSize), m_holder(holder) {}
-    void expect(BSONType t) const;
+    bool isStringType() const {
+        const BSONType t = type();
+        return t == bson::String || t == bson::Code || t == bson::Symbol;
+    }
+    void expect(BSONType t) const {
+        if (type() != t) typeError(typeName(t));
+    }
+    [[noreturn]] void typeError(const char* expected) const;
 
     const char* m_data;
     int m_fieldNameSize;
@@ -63,3 +98,5 @@ private:
 };
 
 }  // namespace bson
+
+#include <bson/BSONObjIterator.h>

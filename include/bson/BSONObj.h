@@ -78,5 +78,5 @@ QV_BSON_API BSONObj fromjson(const std::string& json);
 
 }  // namespace bson
 
+// BSONElement.h brings in the iterator after it, which needs both complete.
 #include <bson/BSONElement.h>
-#include <bson/BSONObjIterator.h>

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <qvcore/FieldDes.h>
+#include <qvcore/RecordPlan.h>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +27,8 @@ public:
     std::size_t fieldCount() const { return m_vOrdered.size(); }
     // The members in declaration order.
     const std::vector<const FieldDes*>& fields() const { return m_vOrdered; }
+    // What writing and reading them needs, in the same order.
+    const RecordPlan& plan() const { return m_plan; }
 
     // About the size of the last document written for this type in a
     // format (0 for v1, 1 for v2): where a builder for the next one starts,
@@ -48,6 +52,15 @@ public:
     // mostly come in declaration order, so the member at position `next` is
     // tried before any lookup; on success `next` moves past the member found.
     const FieldDes* fieldByName(const char* name, std::size_t& next) const;
+    // The same as a position (npos: none), for a name of known length.
+    static const std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t positionByName(const char* name, std::size_t size, std::size_t& next) const {
+        if (next < m_vOrdered.size()) {
+            const std::string& expected = m_vOrdered[next]->m_strName;
+            if (expected.size() == size && std::memcmp(expected.data(), name, size) == 0) return next++;
+        }
+        return lookUpName(name, size, next);
+    }
 
     int m_nTypeId;
     int m_nParentTypeId;
@@ -56,8 +69,10 @@ public:
 
 private:
     void index();
+    std::size_t lookUpName(const char* name, std::size_t size, std::size_t& next) const;
     std::vector<const FieldDes*> m_vOrdered;
     std::unordered_map<std::string_view, std::size_t> m_mByName;  // views of m_strName
+    RecordPlan m_plan;
     mutable std::atomic<int> m_nSizeHint[2];
 };
 

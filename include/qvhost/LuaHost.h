@@ -41,6 +41,12 @@ QV_HOST_API void prepareState(lua_State* L);
 // init_QVAlgoStructs alike.
 QV_HOST_API void registerMemberTypes(lua_State* L);
 
+// Leaves property access in L to luabind's own dispatch instead of the
+// library's shortcut for scalar members (script/FastProperties.h), so that a
+// script can be run both ways and compared. Call on a new state, before
+// prepareState; throws std::logic_error afterwards.
+QV_HOST_API void keepLuabindDispatch(lua_State* L);
+
 // Collects garbage until the heap no longer shrinks: an object with a
 // finalizer (every C++ object a script holds) is freed by the collection
 // after the one that finalizes it, and a handle of an element or member lets

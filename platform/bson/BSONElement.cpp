@@ -20,29 +20,12 @@ std::string quotedKey(const BSONElement& e) {
     return out;
 }
 
-[[noreturn]] void typeError(const BSONElement& e, const char* expected) {
-    throw BSONException("BSON element " + quotedKey(e) + " is " + typeName(e.type()) + ", expected " +
-                        expected);
-}
-
-bool isStringType(BSONType t) { return t == bson::String || t == bson::Code || t == bson::Symbol; }
-
 }  // namespace
 
 BSONElement::BSONElement() : m_data(kEOO), m_fieldNameSize(0), m_totalSize(1), m_holder(nullptr) {}
 
-void BSONElement::expect(BSONType t) const {
-    if (type() != t) typeError(*this, typeName(t));
-}
-
-const char* BSONElement::valuestr() const {
-    if (!isStringType(type())) typeError(*this, typeName(bson::String));
-    return value() + 4;
-}
-
-int BSONElement::valuestrsize() const {
-    if (!isStringType(type())) typeError(*this, typeName(bson::String));
-    return detail::readInt32(value());
+void BSONElement::typeError(const char* expected) const {
+    throw BSONException("BSON element " + quotedKey(*this) + " is " + typeName(type()) + ", expected " + expected);
 }
 
 std::string BSONElement::str() const {
@@ -52,39 +35,15 @@ std::string BSONElement::str() const {
     return std::string(s, nul ? static_cast<const char*>(nul) - s : static_cast<std::ptrdiff_t>(n));
 }
 
-double BSONElement::_numberDouble() const {
-    expect(NumberDouble);
-    double v;
-    std::memcpy(&v, value(), 8);
-    return v;
-}
-
-int BSONElement::_numberInt() const {
-    expect(NumberInt);
-    return detail::readInt32(value());
-}
-
-long long BSONElement::_numberLong() const {
-    expect(NumberLong);
-    std::int64_t v;
-    std::memcpy(&v, value(), 8);
-    return v;
-}
-
-bool BSONElement::boolean() const {
-    expect(bson::Bool);
-    return *value() != 0;
-}
-
 BSONObj BSONElement::embeddedObject() const {
     const BSONType t = type();
-    if (t != bson::Object && t != bson::Array) typeError(*this, "object or array");
+    if (t != bson::Object && t != bson::Array) typeError("object or array");
     return BSONObj(boost::intrusive_ptr<detail::Buffer>(m_holder), value());
 }
 
 std::vector<BSONElement> BSONElement::Array() const {
     const BSONType t = type();
-    if (t != bson::Object && t != bson::Array) typeError(*this, "object or array");
+    if (t != bson::Object && t != bson::Array) typeError("object or array");
     std::vector<BSONElement> out;
     BSONObjIterator it(embeddedObject());
     while (it.more()) {

@@ -13,8 +13,12 @@ void intrusive_ptr_add_ref(Buffer* b) {
 }
 
 void intrusive_ptr_release(Buffer* b) {
-    // acq_rel: the thread that frees must see every other owner's last use.
-    if (b->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b;
+    // The last owner (most documents have only ever had one) needs no
+    // atomic write: nobody else holds the buffer to take a new reference
+    // from. The acquire load, like acq_rel below, makes every earlier
+    // owner's last use happen before the free.
+    if (b->m_refs.load(std::memory_order_acquire) == 1 || b->m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        Buffer::destroy(b);
 }
 
 }  // namespace detail
@@ -80,22 +84,6 @@ bool BSONObj::binaryEqual(const BSONObj& other) const {
 
 BSONObjIterator::BSONObjIterator(const BSONObj& obj)
     : m_obj(obj), m_pos(obj.objdata() + 4), m_end(obj.objdata() + obj.objsize() - 1) {}
-
-BSONElement BSONObjIterator::next() {
-    if (m_pos >= m_end) return BSONElement();
-    const char* p = m_pos;
-    const unsigned char t = static_cast<unsigned char>(*p);
-    const std::size_t keySize = std::strlen(p + 1) + 1;
-    const std::size_t vs = t == EOO ? detail::kUnknownSize : detail::valueSize(t, p + 1 + keySize);
-    if (vs == detail::kUnknownSize) {
-        // Only a document built wrongly can get here; end the walk.
-        m_pos = m_end;
-        return BSONElement();
-    }
-    const std::size_t total = 1 + keySize + vs;
-    m_pos = p + total;
-    return BSONElement(p, static_cast<int>(keySize), static_cast<int>(total), m_obj.m_holder.get());
-}
 
 const char* typeName(int type) {
     switch (type) {

@@ -13,29 +13,7 @@ namespace bson {
 namespace {
 
 const std::size_t kMaxSize = static_cast<std::size_t>(BSONObjMaxSize);
-
-// Keys and most record strings are short: two overlapping fixed-size moves
-// beat a call to memcpy. Never reads outside [s, s + n).
-inline void copySmall(char* d, const char* s, std::size_t n) {
-    if (n >= 8 && n <= 16) {
-        std::memcpy(d, s, 8);
-        std::memcpy(d + n - 8, s + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(d, s, 4);
-        std::memcpy(d + n - 4, s + n - 4, 4);
-    } else if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
-    } else {
-        std::memcpy(d, s, n);
-    }
-}
-
-void writeString(char* p, const char* s, std::size_t n) {
-    const std::int32_t l = static_cast<std::int32_t>(n + 1);
-    std::memcpy(p, &l, 4);
-    copySmall(p + 4, s, n);
-    p[4 + n] = '\0';
-}
+const std::size_t kHeader = detail::Buffer::kHeaderSize;
 
 }  // namespace
 
@@ -44,13 +22,16 @@ void writeString(char* p, const char* s, std::size_t n) {
 BufBuilder::BufBuilder(int initsize) : m_data(nullptr), m_cap(0), m_len(0), m_open(0), m_pending(-1) {
     if (initsize > 0) {
         const std::size_t cap = std::min(static_cast<std::size_t>(initsize), kMaxSize);
-        m_data = static_cast<char*>(std::malloc(cap));
-        if (m_data == nullptr) throw std::bad_alloc();
+        char* block = static_cast<char*>(std::malloc(kHeader + cap));
+        if (block == nullptr) throw std::bad_alloc();
+        m_data = block + kHeader;
         m_cap = cap;
     }
 }
 
-BufBuilder::~BufBuilder() { std::free(m_data); }
+BufBuilder::~BufBuilder() {
+    if (m_data != nullptr) std::free(m_data - kHeader);
+}
 
 void BufBuilder::reserveFor(std::size_t n) {
     if (n > kMaxSize - m_len)
@@ -60,18 +41,20 @@ void BufBuilder::reserveFor(std::size_t n) {
     std::size_t cap = std::max<std::size_t>(m_cap, 64);
     while (cap < need) cap *= 2;
     cap = std::min(cap, kMaxSize);
-    char* grown = static_cast<char*>(std::realloc(m_data, cap));
+    char* block = m_data != nullptr ? m_data - kHeader : nullptr;
+    char* grown = static_cast<char*>(std::realloc(block, kHeader + cap));
     if (grown == nullptr) throw std::bad_alloc();
-    m_data = grown;
+    m_data = grown + kHeader;
     m_cap = cap;
 }
 
 char* BufBuilder::releaseBlock(std::size_t& size) {
-    char* block = m_data;
+    if (m_data == nullptr) reserveFor(1);  // a block with its header even for no bytes
+    char* block = m_data - kHeader;
     size = m_len;
     // A document is kept for long; give back what doubling left unused.
-    if (block != nullptr && m_cap - m_len > 256) {
-        if (char* shrunk = static_cast<char*>(std::realloc(block, m_len > 0 ? m_len : 1))) block = shrunk;
+    if (m_cap - m_len > 256) {
+        if (char* shrunk = static_cast<char*>(std::realloc(block, kHeader + (m_len > 0 ? m_len : 1)))) block = shrunk;
     }
     m_data = nullptr;
     m_cap = 0;
@@ -81,10 +64,12 @@ char* BufBuilder::releaseBlock(std::size_t& size) {
 }
 
 std::string BufBuilder::release() {
-    std::size_t n = 0;
-    char* block = releaseBlock(n);
-    std::string out(block ? block : "", n);
-    std::free(block);
+    std::string out(m_data != nullptr ? m_data : "", m_len);
+    if (m_data != nullptr) std::free(m_data - kHeader);
+    m_data = nullptr;
+    m_cap = 0;
+    m_len = 0;
+    m_pending = -1;
     return out;
 }
 
@@ -122,30 +107,16 @@ BSONObjBuilder::~BSONObjBuilder() {
     }
 }
 
-char* BSONObjBuilder::startElement(char type, const char* k, std::size_t valueSize) {
-    const std::size_t keySize = std::strlen(k) + 1;
-    char* p = m_buf.grow(1 + keySize + valueSize);
-    p[0] = type;
-    copySmall(p + 1, k, keySize);
-    return p + 1 + keySize;
-}
-
 BSONObjBuilder& BSONObjBuilder::append(const char* k, const std::string& v) {
-    writeString(startElement(String, k, 5 + v.size()), v.data(), v.size());
-    return *this;
+    return appendString(k, std::strlen(k) + 1, v.data(), v.size());
 }
 
 BSONObjBuilder& BSONObjBuilder::append(const char* k, const char* v) {
     if (v == nullptr) v = "";
-    const std::size_t n = std::strlen(v);
-    writeString(startElement(String, k, 5 + n), v, n);
-    return *this;
+    return appendString(k, std::strlen(k) + 1, v, std::strlen(v));
 }
 
-BSONObjBuilder& BSONObjBuilder::append(const char* k, int v) {
-    std::memcpy(startElement(NumberInt, k, 4), &v, 4);
-    return *this;
-}
+BSONObjBuilder& BSONObjBuilder::append(const char* k, int v) { return appendInt32(k, std::strlen(k) + 1, v); }
 
 BSONObjBuilder& BSONObjBuilder::append(const char* k, long long v) {
     const std::int64_t w = v;
@@ -153,15 +124,9 @@ BSONObjBuilder& BSONObjBuilder::append(const char* k, long long v) {
     return *this;
 }
 
-BSONObjBuilder& BSONObjBuilder::append(const char* k, double v) {
-    std::memcpy(startElement(NumberDouble, k, 8), &v, 8);
-    return *this;
-}
+BSONObjBuilder& BSONObjBuilder::append(const char* k, double v) { return appendDouble(k, std::strlen(k) + 1, v); }
 
-BSONObjBuilder& BSONObjBuilder::append(const char* k, bool v) {
-    *startElement(Bool, k, 1) = v ? 1 : 0;
-    return *this;
-}
+BSONObjBuilder& BSONObjBuilder::append(const char* k, bool v) { return appendBool(k, std::strlen(k) + 1, v); }
 
 namespace {
 void checkSubDocument(const BSONObj& sub) {
@@ -232,18 +197,19 @@ BSONObj BSONObjBuilder::obj() {
     done();
     BSONObj out;
     std::size_t size = 0;
-    char* block = m_buf.releaseBlock(size);
-    detail::Buffer* buffer;
-    try {
-        buffer = new detail::Buffer(block, size);
-    } catch (...) {
-        std::free(block);
-        throw;
-    }
+    detail::Buffer* buffer = detail::Buffer::adopt(m_buf.releaseBlock(size), size);
     out.m_holder.reset(buffer, false);
     out.m_data = buffer->data();
     m_offset = -1;
     return out;
+}
+
+// ---- ElementAppender
+
+ElementAppender::Room ElementAppender::grow(BufBuilder& buf, char* cur, std::size_t need) {
+    buf.m_len = static_cast<std::size_t>(cur - buf.m_data);
+    buf.reserveFor(need);
+    return Room{buf.m_data + buf.m_len, buf.m_data + buf.m_cap};
 }
 
 // ---- BSONArrayBuilder

@@ -4,6 +4,7 @@
 // the iterator, the checker and the JSON writer agree on.
 
 #include <bson/BSONObj.h>
+#include <bson/ElementLayout.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -13,108 +14,70 @@
 #include <cstring>
 #include <string>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "the layer reads and writes BSON's little-endian numbers with memcpy");
 
 namespace bson {
 namespace detail {
 
+// The header of a document's bytes, which follow it in the same malloc'ed
+// block: a document costs one allocation, whether a builder wrote it or it
+// was copied from outside.
 class Buffer {
 public:
-    // Starts owned once: adopt it with intrusive_ptr(b, false), which saves
-    // the atomic increments on the builder's hot path.
-    // Takes over a malloc'ed block of size bytes.
-    Buffer(char* block, std::size_t size) : m_refs(1), m_bytes(block), m_size(size) {}
+    // Room kept in front of the bytes; keeps them 16-byte aligned.
+    static constexpr std::size_t kHeaderSize = 16;
+
+    // Takes over a malloc'ed block: kHeaderSize bytes, then size bytes of
+    // document. Starts owned once: adopt it with intrusive_ptr(b, false),
+    // which saves the atomic increments on the builder's hot path.
+    static Buffer* adopt(char* block, std::size_t size) { return new (block) Buffer(size); }
     // A copy of outside bytes.
     static Buffer* copyOf(const char* data, std::size_t size) {
-        char* block = static_cast<char*>(std::malloc(size > 0 ? size : 1));
+        char* block = static_cast<char*>(std::malloc(kHeaderSize + size));
         if (block == nullptr) throw std::bad_alloc();
-        std::memcpy(block, data, size);
-        try {
-            return new Buffer(block, size);
-        } catch (...) {
-            std::free(block);
-            throw;
-        }
+        std::memcpy(block + kHeaderSize, data, size);
+        return adopt(block, size);
     }
-    ~Buffer() { std::free(m_bytes); }
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
 
-    const char* data() const { return m_bytes; }
-    char* mutableData() { return m_bytes; }
+    const char* data() const { return reinterpret_cast<const char*>(this) + kHeaderSize; }
+    char* mutableData() { return reinterpret_cast<char*>(this) + kHeaderSize; }
     std::size_t size() const { return m_size; }
 
 private:
     friend void intrusive_ptr_add_ref(Buffer* b);
     friend void intrusive_ptr_release(Buffer* b);
 
+    explicit Buffer(std::size_t size) : m_refs(1), m_size(size) {}
+    ~Buffer() = default;
+    static void destroy(Buffer* b) {
+        b->~Buffer();
+        std::free(b);
+    }
+
     std::atomic<int> m_refs;
-    char* m_bytes;
     std::size_t m_size;
 };
+static_assert(sizeof(Buffer) <= Buffer::kHeaderSize, "a document's header must fit in front of its bytes");
 
 // Nesting deeper than this is refused when outside bytes are checked, so
 // every recursive walk over a checked document stays shallow.
 const int kMaxDepth = 200;
 
-inline std::int32_t readInt32(const char* p) {
-    std::int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
-const std::size_t kUnknownSize = static_cast<std::size_t>(-1);
-
-// Size of the value of an element of type t starting at v, read without
-// bounds checks: only for documents that were checked or built by us.
-// kUnknownSize for a type byte that is not a BSON type.
-inline std::size_t valueSize(unsigned char t, const char* v) {
-    auto len = [v] { return static_cast<std::size_t>(static_cast<std::uint32_t>(readInt32(v))); };
-    switch (t) {
-    case NumberDouble:
-    case Date:
-    case Timestamp:
-    case NumberLong:
-        return 8;
-    case String:
-    case Code:
-    case Symbol:
-        return 4 + len();
-    case Object:
-    case Array:
-    case CodeWScope:
-        return len();
-    case BinData:
-        return 5 + len();
-    case Undefined:
-    case jstNULL:
-    case static_cast<unsigned char>(MinKey):
-    case MaxKey:
-        return 0;
-    case jstOID:
-        return 12;
-    case Bool:
-        return 1;
-    case RegEx: {
-        std::size_t pattern = std::strlen(v) + 1;
-        return pattern + std::strlen(v + pattern) + 1;
-    }
-    case DBRef:
-        return 4 + len() + 12;
-    case NumberInt:
-        return 4;
-    case NumberDecimal:
-        return 16;
-    default:
-        return kUnknownSize;
-    }
-}
-
-// Checks outside bytes in place (the caller owns the copy): normalises Bool
-// value bytes, then walks every element and nested document with libbson's
-// iterator. Throws BSONException saying what and where.
+// Checks outside bytes in place (the caller owns the copy, len >= 5 and the
+// length field says len): one pass over every element and nested document
+// that also turns Bool value bytes other than 0 and 1 into 1. Throws
+// BSONException saying what and where.
 void checkDocument(char* data, std::size_t len);
+
+// The two judges checkDocument is made of, for the tests that hold them
+// against each other over the same bytes. acceptsInOnePass: what the layer
+// accepts (normalising Bool bytes as it goes). checkWithLibbson: Bool bytes
+// normalised first, then libbson's iterator over everything; throws
+// BSONException saying what and where.
+QV_BSON_API bool acceptsInOnePass(char* data, std::size_t len);
+QV_BSON_API void checkWithLibbson(char* data, std::size_t len);
 
 // Display form of a key or string: quotes, backslashes and control
 // characters escaped, every other byte as it is.

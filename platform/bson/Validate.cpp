@@ -1,8 +1,13 @@
-// Checking outside bytes: a bounds-checked pass that turns Bool value bytes
-// other than 0 and 1 into 1 (libbson would call them corrupt, our readers
-// take them as true), then libbson's iterator over every element and nested
-// document. bson_validate is not used: it stops at the first non-UTF-8
-// string and calls the document valid, and our strings are GBK.
+// Checking outside bytes. One bounds-checked pass takes every element of
+// every nested document exactly as libbson's iterator (bson_iter_next, with
+// bson_iter_recurse and bson_iter_codewscope for what nests) accepts it,
+// and turns Bool value bytes other than 0 and 1 into 1 on the way (libbson
+// would call them corrupt, our readers take them as true). Only when that
+// pass refuses a document does libbson walk it again, to say what is wrong
+// and where in the words it always has; its walk is the judge the one pass
+// was made to match, and the tests hold the two against each other.
+// bson_validate is not used: it stops at the first non-UTF-8 string and
+// calls the document valid, and our strings are GBK.
 
 #include "Internal.h"
 
@@ -15,11 +20,11 @@ namespace detail {
 
 namespace {
 
-// ---- Bool normalisation
+// ---- libbson's walk, for what the one pass refuses
 
-// The walkers below return false when the bytes cannot be walked; the
-// libbson check that follows reports what is wrong. end is the first byte a
-// value may not use.
+// Bool bytes first, for libbson's sake: the walkers below return false when
+// the bytes cannot be walked; the libbson walk that follows reports what is
+// wrong. end is the first byte a value may not use.
 
 // A string value at v (int32 size, bytes, NUL) plus extra trailing bytes.
 bool stringFits(const char* v, const char* end, std::size_t extra, std::size_t* size) {
@@ -119,8 +124,6 @@ bool normaliseBools(char* doc, std::size_t avail, int depth) {
     }
     return true;
 }
-
-// ---- libbson check
 
 std::string printable(const char* s, std::size_t n) {
     const std::size_t shown = std::min<std::size_t>(n, 64);
@@ -227,9 +230,125 @@ private:
     std::string m_path;  // dotted keys of the documents being walked, escaped
 };
 
+// ---- the one pass
+
+// The document at d, len bytes (at least 5, its last byte NUL), at a depth.
+// Offsets and their tests follow libbson's iterator; sums are taken in
+// size_t, where none can wrap.
+bool walkOnce(char* d, std::size_t len, int depth) {
+    std::size_t off = 4;
+    while (off < len - 1) {
+        const unsigned char t = static_cast<unsigned char>(d[off]);
+        // The document's last byte is NUL, so the key always ends.
+        const std::size_t o =
+            static_cast<std::size_t>(static_cast<const char*>(std::memchr(d + off + 1, 0, len - off - 1)) - d) + 1;
+        std::size_t next;
+        switch (t) {
+        case NumberDouble:
+        case Date:
+        case Timestamp:
+        case NumberLong:
+            next = o + 8;
+            break;
+        case NumberInt:
+            next = o + 4;
+            break;
+        case NumberDecimal:
+            next = o + 16;
+            break;
+        case jstOID:
+            next = o + 12;
+            break;
+        case Undefined:
+        case jstNULL:
+        case static_cast<unsigned char>(MinKey):
+        case MaxKey:
+            next = o;
+            break;
+        case Bool:
+            if (o >= len) return false;
+            if (d[o] != 0 && d[o] != 1) d[o] = 1;
+            next = o + 1;
+            break;
+        case String:
+        case Code:
+        case Symbol: {
+            if (o + 4 >= len) return false;
+            const std::size_t l = static_cast<std::uint32_t>(readInt32(d + o));
+            if (l == 0 || l > len - (o + 4)) return false;
+            next = o + 4 + l;
+            if (next >= len || d[next - 1] != 0) return false;
+            break;
+        }
+        case BinData: {
+            if (o + 4 >= len) return false;
+            const std::size_t l = static_cast<std::uint32_t>(readInt32(d + o));
+            if (l >= len - o - 4) return false;
+            // Subtype 2 repeats the length inside: libbson holds it to that.
+            if (static_cast<unsigned char>(d[o + 4]) == 2 &&
+                (l < 4 || static_cast<std::int64_t>(readInt32(d + o + 5)) + 4 != static_cast<std::int64_t>(l)))
+                return false;
+            next = o + 5 + l;
+            break;
+        }
+        case Object:
+        case Array: {
+            if (o + 4 >= len) return false;
+            const std::size_t l = static_cast<std::uint32_t>(readInt32(d + o));
+            if (l > len - o) return false;
+            next = o + l;
+            if (next >= len || l < 5 || d[next - 1] != 0 || depth + 1 > kMaxDepth) return false;
+            if (!walkOnce(d + o, l, depth + 1)) return false;
+            break;
+        }
+        case RegEx: {
+            const void* pattern = std::memchr(d + o, 0, len - o);
+            if (pattern == nullptr) return false;
+            const std::size_t options = static_cast<std::size_t>(static_cast<const char*>(pattern) - d) + 1;
+            const void* end = options < len ? std::memchr(d + options, 0, len - options) : nullptr;
+            if (end == nullptr) return false;
+            next = static_cast<std::size_t>(static_cast<const char*>(end) - d) + 1;
+            break;
+        }
+        case DBRef: {
+            if (o + 4 >= len) return false;
+            const std::size_t l = static_cast<std::uint32_t>(readInt32(d + o));
+            if (l == 0 || l > len - o - 4 || d[o + l + 3] != 0) return false;
+            next = o + 4 + l + 12;
+            break;
+        }
+        case CodeWScope: {
+            // int32 total, the code as a string (its NUL is not looked at),
+            // the scope document, which fills the rest exactly.
+            if (len < 19 || o + 14 >= len) return false;
+            const std::size_t total = static_cast<std::uint32_t>(readInt32(d + o));
+            if (total < 14 || total >= len - o) return false;
+            next = o + total;
+            const std::size_t code = static_cast<std::uint32_t>(readInt32(d + o + 4));
+            if (code == 0 || code >= len - o - 8 || o + 8 + code + 4 >= next) return false;
+            const std::size_t scope = o + 8 + code;
+            const std::size_t scopeLen = static_cast<std::uint32_t>(readInt32(d + scope));
+            if (scope + scopeLen != next || d[next - 1] != 0 || depth + 1 > kMaxDepth) return false;
+            if (!walkOnce(d + scope, scopeLen, depth + 1)) return false;
+            break;
+        }
+        default:
+            return false;  // EOO before the end, or not a BSON type
+        }
+        if (next >= len) return false;
+        off = next;
+    }
+    return true;
+}
+
 }  // namespace
 
-void checkDocument(char* data, std::size_t len) {
+bool acceptsInOnePass(char* data, std::size_t len) {
+    if (len < 5 || data[len - 1] != 0) return false;
+    return walkOnce(data, len, 0);
+}
+
+void checkWithLibbson(char* data, std::size_t len) {
     normaliseBools(data, len, 0);
 
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(data);
@@ -239,6 +358,13 @@ void checkDocument(char* data, std::size_t len) {
     if (!bson_init_static(&doc, raw, len) || !bson_iter_init(&it, &doc))
         throw BSONException("BSON document is corrupt at offset 0");
     Checker(raw).walk(it, raw, static_cast<uint32_t>(len), 0);
+}
+
+void checkDocument(char* data, std::size_t len) {
+    if (acceptsInOnePass(data, len)) return;
+    checkWithLibbson(data, len);
+    // The two judges disagree; the one pass has the last word.
+    throw BSONException("BSON document is corrupt");
 }
 
 }  // namespace detail

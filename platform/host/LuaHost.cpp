@@ -1,5 +1,7 @@
 #include <qvhost/LuaHost.h>
 
+#include "DisplayText.h"
+#include "script/FastProperties.h"
 #include "script/LuaBindings.h"
 
 #include <qvcore/FieldDes.h>
@@ -194,13 +196,17 @@ void prepareState(lua_State* L) {
         def("toBson", &toBson),
         def("toBson", &toBsonDefault),
         def("getStructDes", &registeredDes),
-        def("isRegistered", &isTypeRegistered)
+        def("isRegistered", &isTypeRegistered),
+        // Descriptions are GBK; a terminal shows UTF-8.
+        def("gbkToUtf8", &gbkToUtf8)
     ];
 
     qvcore::init_CAccountInfo(L);
     qvcore::init_CAlgorithmsParamNode(L);
     registerMemberTypes(L);
 }
+
+void keepLuabindDispatch(lua_State* L) { qvcore::script::keepLuabindDispatch(L); }
 
 void collectAll(lua_State* L) {
     int last = -1;

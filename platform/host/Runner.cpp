@@ -31,6 +31,7 @@ const char* const kUsage =
     "  -l name    require library 'name'\n"
     "  -v         show version information\n"
     "  --no-init  leave init_QVAlgoStructs to the script (it is a global function there)\n"
+    "  --luabind-properties  every property through luabind's own dispatch (for comparisons)\n"
     "  --         stop handling options\n"
     "  -          stop handling options and execute stdin\n";
 
@@ -43,6 +44,7 @@ struct CommandLine {
     std::vector<Action> actions;
     bool version = false;
     bool init = true;
+    bool luabindProperties = false;
     int script = 0;  // argv index of the script, 0 for none
     bool stdinScript = false;
 };
@@ -60,6 +62,8 @@ bool parse(int argc, char** argv, CommandLine& cl) {
         if (std::strcmp(a, "-") == 0) break;
         if (std::strcmp(a, "--no-init") == 0) {
             cl.init = false;
+        } else if (std::strcmp(a, "--luabind-properties") == 0) {
+            cl.luabindProperties = true;
         } else if (std::strcmp(a, "-v") == 0) {
             cl.version = true;
         } else if (a[1] == 'e' || a[1] == 'l') {
@@ -142,6 +146,7 @@ int run(int argc, char** argv, const std::function<void(lua_State*)>& extraInit)
     qvcore::regist_QVAlgoStructs();
 
     LuaState L;
+    if (cl.luabindProperties) keepLuabindDispatch(L);
     prepareState(L);
     luabind::module(L)[luabind::def("init_QVAlgoStructs", &initFromScript)];
     if (cl.init) qvcore::init_QVAlgoStructs(L);

@@ -1,4 +1,5 @@
 #include <qvcore/IData.h>
+#include <qvcore/ScalarCodec.h>
 #include <qvcore/StructDes.h>
 
 #include <bson/bson.h>
@@ -6,8 +7,10 @@
 #include <boost/core/demangle.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 namespace qvcore {
 
@@ -15,19 +18,178 @@ namespace {
 
 std::string typeNameOf(const IData& d) { return boost::core::demangle(typeid(d).name()); }
 
-// A format-v2 key: the decimal position of a member, nothing else.
-bool parsePosition(const char* key, std::size_t& pos) {
-    if (*key < '0' || *key > '9') return false;
+bool isVectorOfEnum(const std::string& t) { return t.compare(0, 22, "std::vector< qvcore::E") == 0; }
+
+// ---- the plan's own road for scalar members
+
+// The plan serves records of exactly its class: its offsets hold for no other.
+bool planCovers(const RecordPlan& p, const IData& r) { return p.recordType() && typeid(r) == *p.recordType(); }
+
+template <class T>
+const T& memberOf(const IData* r, std::ptrdiff_t offset) {
+    return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(r) + offset);
+}
+
+// What the member's accessor calls equal, against the accessor's default record.
+bool atDefault(const MemberPlan& m, const IData* r) {
+    switch (m.kind) {
+    case FIELD_STRING: return memberOf<std::string>(r, m.offset) == memberOf<std::string>(m.defaultRecord, m.offset);
+    case FIELD_INT32: return memberOf<int>(r, m.offset) == memberOf<int>(m.defaultRecord, m.offset);
+    case FIELD_DOUBLE:
+        return scalar::doublesEqual(memberOf<double>(r, m.offset), memberOf<double>(m.defaultRecord, m.offset));
+    case FIELD_BOOL: return memberOf<bool>(r, m.offset) == memberOf<bool>(m.defaultRecord, m.offset);
+    case FIELD_OTHER: break;
+    }
+    return false;
+}
+
+std::size_t valueSize(const MemberPlan& m, const IData* r) {
+    switch (m.kind) {
+    case FIELD_STRING: return 5 + memberOf<std::string>(r, m.offset).size();
+    case FIELD_INT32: return 4;
+    case FIELD_DOUBLE: return 8;
+    case FIELD_BOOL: return 1;
+    case FIELD_OTHER: break;
+    }
+    return 0;
+}
+
+// Which members format v2 writes when not forced: one bit each, decided once
+// while the document is sized.
+class WriteMask {
+public:
+    explicit WriteMask(std::size_t members) : m_words{} {
+        if (members > kInline * 64) m_heap.assign((members + 63) / 64, 0);
+    }
+    void set(std::size_t i) { words()[i / 64] |= std::uint64_t(1) << (i % 64); }
+    bool test(std::size_t i) const { return (words()[i / 64] >> (i % 64)) & 1; }
+
+private:
+    static const std::size_t kInline = 4;
+    std::uint64_t* words() { return m_heap.empty() ? m_words : m_heap.data(); }
+    const std::uint64_t* words() const { return m_heap.empty() ? m_words : m_heap.data(); }
+    std::uint64_t m_words[kInline];
+    std::vector<std::uint64_t> m_heap;
+};
+
+// Bytes of the elements the plan writes itself (members at their default
+// left out unless `all`); for v2 not forced, marks the members to write.
+std::size_t measure(const RecordPlan& p, const IData* r, bool v1, bool all, WriteMask& mask) {
+    if (v1 || all) {
+        std::size_t size = p.fixedSize(v1 ? 0 : 1);
+        for (std::ptrdiff_t offset : p.stringOffsets()) size += memberOf<std::string>(r, offset).size();
+        return size;
+    }
+    std::size_t size = 0;
+    const std::vector<MemberPlan>& members = p.members();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const MemberPlan& m = members[i];
+        if (m.kind == FIELD_OTHER || atDefault(m, r)) continue;
+        mask.set(i);
+        size += 1 + m.indexKeySize + valueSize(m, r);
+    }
+    return size;
+}
+
+// A scalar member under a key (bson::KeyView or bson::ShortKey).
+template <class Key>
+inline void writeScalar(bson::ElementAppender& out, Key key, const MemberPlan& m, const IData* r) {
+    switch (m.kind) {
+    case FIELD_STRING: {
+        const std::string& v = memberOf<std::string>(r, m.offset);
+        out.appendString(key, v.data(), v.size());
+        break;
+    }
+    case FIELD_INT32: out.appendInt32(key, memberOf<int>(r, m.offset)); break;
+    case FIELD_DOUBLE: out.appendDouble(key, memberOf<double>(r, m.offset)); break;
+    case FIELD_BOOL: out.appendBool(key, memberOf<bool>(r, m.offset)); break;
+    case FIELD_OTHER: break;
+    }
+}
+
+// Each member exactly as its accessor's appendField (v1) or appendField_v2
+// writes it; the members the plan does not know through their accessor.
+template <bool V1>
+void writeMembers(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, bool force, const WriteMask& mask) {
+    // Locals, not the vector: the bytes written may alias anything, so the
+    // vector's bounds would be read again after every element.
+    const MemberPlan* const first = p.members().data();
+    const MemberPlan* const last = first + p.members().size();
+    const char* const keys = p.keys();
+    // Not the parameter: its address goes to appendField_v2, so it would be
+    // read again after every element.
+    const bool all = force;
+    bson::ElementAppender out(b);
+    for (const MemberPlan* m = first; m != last; ++m) {
+        if (m->kind == FIELD_OTHER) {
+            out.flush();
+            if (V1)
+                m->parser->appendField(b, r);
+            else
+                m->parser->appendField_v2(b, r, force);
+            out.reload();
+        } else if (V1) {
+            writeScalar(out, bson::KeyView{keys + m->nameAt, m->nameSize}, *m, r);
+        } else if (all || mask.test(static_cast<std::size_t>(m - first))) {
+            if (m->shortIndex)
+                writeScalar(out, m->shortIndexKey, *m, r);
+            else
+                writeScalar(out, bson::KeyView{keys + m->indexKeyAt, m->indexKeySize}, *m, r);
+        }
+    }
+}
+
+void writePlanned(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, bool v1, bool force,
+                  const WriteMask& mask) {
+    if (v1)
+        writeMembers<true>(p, b, r, force, mask);
+    else
+        writeMembers<false>(p, b, r, force, mask);
+}
+
+const std::size_t kMaxDocument = static_cast<std::size_t>(bson::BSONObjMaxSize);
+
+template <class T>
+T& memberOf(IData* r, std::ptrdiff_t offset) {
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(r) + offset);
+}
+
+// The member from the element exactly as its accessor's fieldFromBson reads it.
+inline void readPlanned(const MemberPlan& m, IData* r, const bson::BSONElement& e) {
+    if (e.eoo()) return;
+    switch (m.kind) {
+    case FIELD_STRING:
+        if (e.type() == bson::String) scalar::readText(e, memberOf<std::string>(r, m.offset));
+        break;
+    case FIELD_INT32: memberOf<int>(r, m.offset) = scalar::readInt32(e); break;
+    case FIELD_DOUBLE: memberOf<double>(r, m.offset) = scalar::readDouble(e); break;
+    case FIELD_BOOL: memberOf<bool>(r, m.offset) = scalar::readBool(e); break;
+    case FIELD_OTHER: m.parser->fieldFromBson(r, e); break;
+    }
+}
+
+// A format-v2 key of known length: the decimal position of a member.
+inline bool parsePosition(const char* key, std::size_t size, std::size_t& pos) {
+    if (size == 0 || size > 6) return false;
     std::size_t v = 0;
-    for (const char* p = key; *p; ++p) {
-        if (*p < '0' || *p > '9' || v > 100000) return false;
-        v = v * 10 + static_cast<std::size_t>(*p - '0');
+    for (std::size_t i = 0; i < size; ++i) {
+        if (key[i] < '0' || key[i] > '9') return false;
+        v = v * 10 + static_cast<std::size_t>(key[i] - '0');
     }
     pos = v;
     return true;
 }
 
-bool isVectorOfEnum(const std::string& t) { return t.compare(0, 22, "std::vector< qvcore::E") == 0; }
+// Into a builder the caller holds: room for the elements and the EOO its
+// done() adds is made at once. Past the size limit nothing is reserved, so
+// the append that crosses it throws, as it would element by element.
+void appendPlanned(const RecordPlan& p, bson::BSONObjBuilder& b, const IData* r, bool v1, bool force) {
+    WriteMask mask(p.members().size());
+    const std::size_t size = measure(p, r, v1, force, mask) + 1;
+    bson::BufBuilder& buf = b.bb();
+    if (size <= kMaxDocument - static_cast<std::size_t>(buf.len())) buf.reserve(size);
+    writePlanned(p, b, r, v1, force, mask);
+}
 
 }  // namespace
 
@@ -132,45 +294,62 @@ std::string IData::getKey() const {
 
 std::string IData::toString() const { return registeredDes("print").m_strName + " " + toBSON(BSON_V1).jsonString(); }
 
-void IData::bsonValueFromObj_v1(bson::BSONObjIterator& it) {
-    const StructDes& d = registeredDes("read");
+// Each element to the member its key names: a member name (v1), a position
+// (v2) or either (a nested record, which comes in its holder's format).
+// Through the plan when it serves this record, else through the accessors.
+template <bool Names, bool Positions>
+void readElements(IData* r, const StructDes& d, bson::BSONObjIterator& it) {
+    const RecordPlan& p = d.plan();
+    const bool planned = planCovers(p, *r);
+    const MemberPlan* const members = p.members().data();
+    const std::size_t count = d.fieldCount();
     std::size_t next = 0;
     while (it.more()) {
-        bson::BSONElement e = it.next();
-        if (const FieldDes* f = d.fieldByName(e.fieldName(), next)) f->m_pParser->fieldFromBson(this, e);
+        const bson::BSONElement e = it.next();
+        const char* key = e.fieldName();
+        const std::size_t size = static_cast<std::size_t>(e.fieldNameSize() - 1);
+        std::size_t pos = StructDes::npos;
+        if (Positions && parsePosition(key, size, pos)) {
+            if (pos >= count) continue;
+        } else if (Names) {
+            pos = d.positionByName(key, size, next);
+            if (pos == StructDes::npos) continue;
+        } else {
+            continue;
+        }
+        if (planned)
+            readPlanned(members[pos], r, e);
+        else
+            d.fields()[pos]->m_pParser->fieldFromBson(r, e);
     }
 }
 
+void IData::bsonValueFromObj_v1(bson::BSONObjIterator& it) {
+    readElements<true, false>(this, registeredDes("read"), it);
+}
+
 void IData::bsonValueFromObj_v2(bson::BSONObjIterator& it) {
-    const StructDes& d = registeredDes("read");
-    while (it.more()) {
-        bson::BSONElement e = it.next();
-        std::size_t pos;
-        if (!parsePosition(e.fieldName(), pos)) continue;
-        if (const FieldDes* f = d.fieldAt(pos)) f->m_pParser->fieldFromBson(this, e);
-    }
+    readElements<false, true>(this, registeredDes("read"), it);
 }
 
 void IData::bsonValueFromObj(bson::BSONObj obj) {
     const StructDes& d = registeredDes("read");
-    std::size_t next = 0;
     bson::BSONObjIterator it(obj);
-    while (it.more()) {
-        bson::BSONElement e = it.next();
-        std::size_t pos;
-        const FieldDes* f = parsePosition(e.fieldName(), pos) ? d.fieldAt(pos) : d.fieldByName(e.fieldName(), next);
-        if (f) f->m_pParser->fieldFromBson(this, e);
-    }
+    readElements<true, true>(this, d, it);
 }
 
 void IData::appendElements(bson::BSONObjBuilder& b) const {
-    for (const FieldDes* f : registeredDes("write").fields()) f->m_pParser->appendField(b, this);
+    const StructDes& d = registeredDes("write");
+    if (planCovers(d.plan(), *this)) return appendPlanned(d.plan(), b, this, true, true);
+    for (const FieldDes* f : d.fields()) f->m_pParser->appendField(b, this);
 }
 
 void IData::appendElements_v2(bson::BSONObjBuilder& b) const { appendElements_v2(b, false); }
 
 void IData::appendElements_v2(bson::BSONObjBuilder& b, bool force) const {
-    for (const FieldDes* f : registeredDes("write").fields()) f->m_pParser->appendField_v2(b, this, force);
+    const StructDes& d = registeredDes("write");
+    if (planCovers(d.plan(), *this)) return appendPlanned(d.plan(), b, this, false, force);
+    for (const FieldDes* f : d.fields()) f->m_pParser->appendField_v2(b, this, force);
 }
 
 void IData::appendElementsWithNoTypeIdWithBson(bson::BSONObjBuilder& b) const { appendElements(b); }
@@ -185,6 +364,22 @@ bson::BSONObj IData::toBSON(EBsonFormat format, bool writeAll) const {
         throw FrameworkError("unknown BSON format " + std::to_string(static_cast<int>(format)));
     const StructDes& d = registeredDes("write");
     const int slot = format == BSON_V1 ? 0 : 1;
+    const RecordPlan& p = d.plan();
+    if (planCovers(p, *this)) {
+        // Sized before it is written: a record of scalars only is one
+        // allocation of exactly its size. Other members add what the
+        // type's last document suggests.
+        const bool v1 = format == BSON_V1;
+        WriteMask mask(p.members().size());
+        std::size_t size = 4 + measure(p, this, v1, writeAll, mask) + 1;
+        if (!p.allScalar()) size = std::max(size, static_cast<std::size_t>(d.sizeHint(slot)) + 64);
+        bson::BSONObjBuilder b(static_cast<int>(std::min(size, kMaxDocument)));
+        writePlanned(p, b, this, v1, writeAll, mask);
+        if (p.allScalar()) return b.obj();  // straight into the caller's object
+        bson::BSONObj obj = b.obj();
+        d.noteSize(slot, obj.objsize());
+        return obj;
+    }
     // Start at the size of the last document: a doubling builder would
     // otherwise grow (and copy) two or three times for a full record.
     bson::BSONObjBuilder b(d.sizeHint(slot) > 0 ? d.sizeHint(slot) + 64 : 512);

@@ -43,6 +43,7 @@ void StructDes::index() {
         m_mByName.emplace(kv.second.m_strName, m_vOrdered.size());
         m_vOrdered.push_back(&kv.second);
     }
+    m_plan = RecordPlan(m_vOrdered);
 }
 
 const FieldDes* StructDes::findField(int fieldId) const {
@@ -57,16 +58,15 @@ const FieldDes& StructDes::getFieldDes(int fieldId) const {
 }
 
 const FieldDes* StructDes::fieldByName(const char* name, std::size_t& next) const {
-    std::size_t pos;
-    if (next < m_vOrdered.size() && std::strcmp(m_vOrdered[next]->m_strName.c_str(), name) == 0) {
-        pos = next;
-    } else {
-        auto it = m_mByName.find(std::string_view(name));
-        if (it == m_mByName.end()) return nullptr;
-        pos = it->second;
-    }
-    next = pos + 1;
-    return m_vOrdered[pos];
+    const std::size_t pos = positionByName(name, std::strlen(name), next);
+    return pos == npos ? nullptr : m_vOrdered[pos];
+}
+
+std::size_t StructDes::lookUpName(const char* name, std::size_t size, std::size_t& next) const {
+    auto it = m_mByName.find(std::string_view(name, size));
+    if (it == m_mByName.end()) return npos;
+    next = it->second + 1;
+    return it->second;
 }
 
 }  // namespace qvcore

@@ -3,6 +3,7 @@
 // outside the buffer (the mutation sweeps run under the sanitizers too).
 
 #include "BsonTestUtil.h"
+#include "JudgesAgree.h"
 #include "LibbsonUtil.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,14 @@ TEST_P(CorruptInput, IsRefusedWithAUsefulMessage) {
     const CorruptCase& c = GetParam();
     const std::string got = messageFor(c.bytes);
     EXPECT_TRUE(matches(got, c.message)) << "got:      " << got << "\nexpected: " << c.message;
+}
+
+TEST_P(CorruptInput, BothJudgesRefuseIt) {
+    const CorruptCase& c = GetParam();
+    if (!framed(c.bytes)) return;  // refused before either judge looks
+    EXPECT_EQ(judgesDisagree(c.bytes), "");
+    std::string copy = c.bytes;
+    EXPECT_FALSE(bson::detail::acceptsInOnePass(&copy[0], copy.size()));
 }
 
 const std::string kSideKey = "m_strSide";
@@ -202,6 +211,7 @@ BSONElement follow(const BSONObj& o, const std::vector<std::string>& path, std::
 TEST_P(NonCanonicalBool, ReadsTrueAndIsWrittenBackAsOne) {
     const BoolCase& c = GetParam();
     ASSERT_FALSE(libbsonAccepts(c.bytes));  // why the layer normalises at all
+    EXPECT_EQ(judgesDisagree(c.bytes), "");
     const BSONObj o(c.bytes.data(), c.bytes.size());
     EXPECT_TRUE(libbsonAccepts(bytesOf(o)));
     std::vector<BSONObj> keep;
@@ -282,6 +292,9 @@ void readAll(const BSONObj& o, int depth = 0) {
 
 // Outcome of one candidate: false when refused.
 bool tryBytes(const std::string& bytes) {
+    if (framed(bytes)) {
+        EXPECT_EQ(judgesDisagree(bytes), "") << hex(bytes);
+    }
     try {
         const BSONObj o(bytes.data(), bytes.size());
         readAll(o);

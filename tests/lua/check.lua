@@ -40,6 +40,21 @@ function check.truthy(v, what)
   if not v then error((what or "condition") .. " does not hold", 2) end
 end
 
+-- Two lists (Lua arrays) hold the same values in the same order.
+function check.list(actual, expected, what)
+  check.eq(#actual, #expected, what .. ": count")
+  for i = 1, #expected do check.eq(actual[i], expected[i], what .. " " .. i) end
+end
+
+-- The luabind class name of an object.
+function check.classOf(obj) return class_info(obj).name end
+
+-- A full collection, finalisers included.
+function check.collect()
+  collectgarbage()
+  collectgarbage()
+end
+
 -- fn(...) must raise. With `expected`, the message must equal it exactly;
 -- with `contains` (a list of plain substrings), contain each. Returns the message.
 function check.raises(fn, expected, contains)

@@ -2,7 +2,7 @@
 -- cannot hold (NaN, infinities, beyond -2^31 .. 2^31 - 1) raises an error
 -- naming the property or argument and changes nothing; a fraction is
 -- truncated toward zero. Run by qvlua_kinds (for an enumeration property and
--- an enumeration vector).
+-- an enumeration vector of the test record, besides the records' own).
 local check = require("check")
 
 -- Each raises.
@@ -81,6 +81,10 @@ local vectors = {
   { "VInt", function() return VInt() end },
   { "the enumeration vector CLuaKinds.m_vSides", function() return CLuaKinds().m_vSides end },
   { "a VELuaSide of its own", function() return VELuaSide() end },
+  { "CAlgoGroupTradeParam.m_eOperationType", function() return CAlgoGroupTradeParam().m_eOperationType end },
+  { "CAlgoGroupTradeParam.m_ePriceType", function() return CAlgoGroupTradeParam().m_ePriceType end },
+  { "a VEOperationType of its own", function() return VEOperationType() end },
+  { "a VEPriceType of its own", function() return VEPriceType() end },
 }
 
 for _, c in ipairs(vectors) do

@@ -93,8 +93,8 @@ check.each("a record pointer takes", {
   end
 end)
 
--- Containers: the class the property hands out, a maker of an element, and
--- a reader of one.
+-- Vector members: the record, the member, the class the property hands out,
+-- a maker of an element and a reader of one.
 local function param(name)
   local p = CAlgorithmsParamNode()
   p.m_strName = name
@@ -106,47 +106,16 @@ local function orderOf(side)
   return o
 end
 local containers = {
-  { "m_vNames", "VString", function(i) return "n" .. i end, function(x) return x end },
-  { "m_vPrices", "VDouble", function(i) return i + 0.25 end, function(x) return x end },
-  { "m_vSides", "VELuaSide", function(i) return i % 2 + 1 end, function(x) return x end },
-  { "m_vParams", "CAlgorithmsParamNodeObjVec", function(i) return param("p" .. i) end, function(x) return x.m_strName end },
-  { "m_vOrders", "CSingleOrderObjVec", function(i) return orderOf("s" .. i) end, function(x) return x.m_strSide end },
+  { "CLuaKinds.m_vNames", CLuaKinds, "m_vNames", "VString", function(i) return "n" .. i end, function(x) return x end },
+  { "CLuaKinds.m_vPrices", CLuaKinds, "m_vPrices", "VDouble", function(i) return i + 0.25 end, function(x) return x end },
+  { "CLuaKinds.m_vSides", CLuaKinds, "m_vSides", "VELuaSide", function(i) return i % 2 + 1 end,
+    function(x) return x end },
+  { "CLuaKinds.m_vParams", CLuaKinds, "m_vParams", "CAlgorithmsParamNodeObjVec", function(i) return param("p" .. i) end,
+    function(x) return x.m_strName end },
+  { "CLuaKinds.m_vOrders", CLuaKinds, "m_vOrders", "CSingleOrderObjVec", function(i) return orderOf("s" .. i) end,
+    function(x) return x.m_strSide end },
 }
-
-check.each("a container by reference into the record", containers, function(row)
-  local name, make, read = row[1], row[3], row[4]
-  local r = CLuaKinds()
-  check.eq(classOf(r[name]), row[2], "class")
-  check.eq(r[name]:size(), 0, "empty by default")
-  r[name]:push_back(make(1))
-  r[name]:push_back(make(2))
-  check.eq(r[name]:size(), 2, "push_back through the property reaches the record")
-  check.eq(read(r[name]:at(1)), read(make(2)), "at(1)")
-  check.raises(function() return r[name]:at(2) end, "invalid vector<T> subscript")
-end)
-
-check.each("a container reference keeps the record alive", containers, function(row)
-  local name, make, read = row[1], row[3], row[4]
-  local r = CLuaKinds()
-  r[name]:push_back(make(1))
-  local c = r[name]
-  r = nil
-  collect()
-  check.eq(c:size(), 1, "size after the record's object is collected")
-  c:push_back(make(2))
-  check.eq(read(c:at(1)), read(make(2)), "at(1)")
-end)
-
-check.each("writing a container stores a copy", containers, function(row)
-  local name, make, read = row[1], row[3], row[4]
-  local r, source = CLuaKinds(), CLuaKinds()
-  source[name]:push_back(make(1))
-  r[name] = source[name]
-  source[name]:push_back(make(2))
-  check.eq(r[name]:size(), 1, "the record's container")
-  check.eq(read(r[name]:at(0)), read(make(1)), "its element")
-  check.eq(source[name]:size(), 2, "the source's container")
-end)
+require("vector_properties")(containers)
 
 check.each("a container of the wrong type is refused", {
   { "m_vNames", function() return VInt() end },
@@ -225,16 +194,27 @@ check.case("an element of an object vector inside a record stays valid", functio
   check.eq(e.m_strName, "changed", "after the record's object is collected")
 end)
 
-check.case("an element of a record vector inside an object vector element", function()
-  local v = CLuaKindsObjVec()
-  v:push_back(CLuaKinds())
-  local orders = v:at(0).m_vOrders
-  orders:push_back(orderOf("1"))
-  local e = orders:at(0)
-  for i = 1, 300 do v:push_back(CLuaKinds()) end
-  for i = 1, 300 do orders:push_back(orderOf(tostring(i))) end
-  check.eq(e.m_strSide, "1", "after both vectors moved their storage")
-  check.eq(v:at(0).m_vOrders:size(), 301, "the element's member")
+-- The test record and a real one: an object vector of records, the record,
+-- its record-vector member, a maker of an element and the element's string.
+check.each("an element of a record vector inside an object vector element", {
+  { "CLuaKinds.m_vOrders", CLuaKindsObjVec, CLuaKinds, "m_vOrders", orderOf, "m_strSide" },
+  { "CAlgorithmHelp.m_algorithmNode", CAlgorithmHelpObjVec, CAlgorithmHelp, "m_algorithmNode", param, "m_strName" },
+}, function(row)
+  local field = row[6]
+  local v = row[2]()
+  v:push_back(row[3]())
+  local inner = v:at(0)[row[4]]
+  inner:push_back(row[5]("1"))
+  local e = inner:at(0)
+  for i = 1, 300 do v:push_back(row[3]()) end
+  for i = 1, 300 do inner:push_back(row[5](tostring(i))) end
+  check.eq(e[field], "1", "after both vectors moved their storage")
+  check.eq(v:at(0)[row[4]]:size(), 301, "the element's member")
+  e[field] = "changed"
+  check.eq(v:at(0)[row[4]]:at(0)[field], "changed", "written through the chain of handles")
+  v, inner = nil, nil
+  collect()
+  check.eq(e[field], "changed", "after every owner's object is collected")
 end)
 
 local function filled()

@@ -53,6 +53,12 @@ case(NAME "no script, standard input not a terminal" RC 0 ARGS STDIN ${WORK}/std
 case(NAME "--no-init leaves the library to the script" RC 0
      ARGS --no-init -e "print(QV_CSingleOrder, CAccountInfo ~= nil) init_QVAlgoStructs() print(QV_CSingleOrder)"
      OUT "^nil\ttrue\n20301\n$")
+case(NAME "--luabind-properties keeps luabind's own instance __index" RC 0
+     ARGS --luabind-properties -e "local mt = debug.getmetatable(CSingleOrder()) print(mt.__index == mt[1], CSingleOrder().m_nOrderQty)"
+     OUT "^true\t2147483647\n$")
+case(NAME "without it the instance __index is the library's" RC 0
+     ARGS -e "local mt = debug.getmetatable(CSingleOrder()) print(mt.__index == mt[1], CSingleOrder().m_nOrderQty)"
+     OUT "^false\t2147483647\n$")
 case(NAME "a script error: message and traceback" RC nonzero ARGS ${WORK}/raise.lua
      ERR "raise.lua:1: deep failure" "stack traceback:" "in function 'inner'" "in function 'outer'")
 case(NAME "an error from -e" RC nonzero ARGS -e "error('boom')" ERR "boom" "stack traceback:")

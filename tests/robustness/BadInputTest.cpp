@@ -5,6 +5,7 @@
 
 #include "BadInputRoad.h"
 #include "CRobustProbe.h"
+#include "tests/bson/JudgesAgree.h"
 #include "RegisteredTypes.h"
 
 #include <qvcore/CAlgorithmsParamNode.h>
@@ -38,7 +39,7 @@ using qvrobust::Outcome;
 using qvrobust::Stage;
 using qvrobust::accepted;
 using qvrobust::as;
-using qvrobust::kFormats;
+using qvrobust::kRoadFormats;
 using qvrobust::refused;
 using qvrobust::refusedReading;
 using qvrobust::road;
@@ -253,6 +254,15 @@ TEST_P(BadInputRoad, GivesExactlyItsOutcome) { qvrobust::expectItsOutcome(GetPar
 
 TEST_P(BadInputRoad, LeavesNothingAllocated) { qvrobust::expectNothingLeftAllocated(GetParam()); }
 
+// The layer's one-pass check decides as libbson's walk does.
+TEST_P(BadInputRoad, BothJudgesAgree) {
+    const std::string bytes = GetParam().bytes.get();
+    if (bsontest::framed(bytes)) {
+        EXPECT_EQ(bsontest::judgesDisagree(bytes), "");
+    }
+}
+
+
 INSTANTIATE_TEST_SUITE_P(Documents, BadInputRoad, ::testing::ValuesIn(badInputs()), ByName());
 
 // ---- written, read back, written again
@@ -410,7 +420,7 @@ TEST_P(HandWrittenJson, ParsesOrSaysWhyNot) {
     }
     ASSERT_TRUE(c.parses) << "parsed into " << obj.jsonString();
     const std::string bytes(obj.objdata(), static_cast<std::size_t>(obj.objsize()));
-    for (EBsonFormat format : kFormats) {
+    for (EBsonFormat format : kRoadFormats) {
         SCOPED_TRACE(format == BSON_V1 ? "format v1" : "format v2");
         const Outcome out = road(bytes, CSingleOrder::TYPE_ID, format);
         ASSERT_STREQ(stageName(out.stage), stageName(Stage::Accepted)) << out.message;

@@ -7,6 +7,7 @@
 
 #include "RecordSamples.h"
 #include "RegisteredTypes.h"
+#include "Together.h"
 
 #include <qvcore/TypeManager.h>
 
@@ -14,10 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using qvcore::BSON_V1;
@@ -80,24 +78,7 @@ std::vector<Reference> references() {
     return refs;
 }
 
-class Failures {
-public:
-    void add(const Reference& r, const std::string& what) {
-        if (m_count.fetch_add(1) != 0) return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_first = r.name + ": " + what;
-    }
-    int count() const { return m_count.load(); }
-    std::string first() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_first;
-    }
-
-private:
-    std::atomic<int> m_count{0};
-    std::mutex m_mutex;
-    std::string m_first;
-};
+using qvrobust::Failures;
 
 void useRecords(const std::vector<Reference>& refs, int thread, Failures& failures) {
     TypeManager* tm = TypeManager::instance();
@@ -106,7 +87,7 @@ void useRecords(const std::vector<Reference>& refs, int thread, Failures& failur
             // Threads start at different samples so different code meets.
             const Reference& r = refs[(k + static_cast<std::size_t>(thread)) % refs.size()];
             auto expect = [&](bool ok, const char* what) {
-                if (!ok) failures.add(r, what);
+                if (!ok) failures.add(r.name + ": " + what);
             };
             expect(tm->isRegistered(r.typeId) && tm->getStructDes(r.typeId).m_strName == r.name, "descriptor");
 
@@ -148,20 +129,7 @@ TEST(Concurrency, EveryRegisteredTypeFromEightThreads) {
     ASSERT_EQ(refs.size(), qvrobust::recordTypeIds().size() * kVariants);
 
     Failures failures;
-    // All threads start together, so their work overlaps.
-    std::atomic<int> waiting{kThreads};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&refs, &failures, &waiting, t] {
-            waiting.fetch_sub(1);
-            while (waiting.load() > 0) std::this_thread::yield();
-            try {
-                useRecords(refs, t, failures);
-            } catch (const std::exception& e) {
-                failures.add(refs[0], std::string("threw: ") + e.what());
-            }
-        });
-    for (std::thread& t : threads) t.join();
+    qvrobust::runTogether(kThreads, failures, [&](int t) { useRecords(refs, t, failures); });
     EXPECT_EQ(failures.count(), 0) << "first: " << failures.first();
 }
 

@@ -34,11 +34,16 @@ const int kMaxNesting = 3;
 int registeredTypeNamed(const std::string& name) {
     for (int id : recordTypeIds())
         if (TypeManager::instance()->getStructDes(id).m_strName == name) return id;
+    // A record's shared-pointer typedef, XPtr, names X.
+    const std::string suffix = "Ptr";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return registeredTypeNamed(name.substr(0, name.size() - suffix.size()));
     return -1;
 }
 
 // The record class a container's type text names last: "std::vector< qvcore::X >",
-// "std::map< std::string, boost::shared_ptr< qvcore::X > >".
+// "std::map< std::string, boost::shared_ptr< qvcore::X > >",
+// "std::map< std::string, qvcore::XPtr >".
 int elementTypeOf(const FieldDes& f) {
     if (f.m_nRefTypeId >= 0) return f.m_nRefTypeId;
     const std::string& t = f.m_strTypeName;

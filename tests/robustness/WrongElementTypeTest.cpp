@@ -9,6 +9,7 @@
 // The document is a sample record of the type followed by the odd element
 // under the member's key: the later element is the one that counts.
 
+#include "LiveAllocations.h"
 #include "RecordSamples.h"
 #include "RegisteredTypes.h"
 
@@ -167,6 +168,32 @@ TEST_P(WrongElementType, IsReadLenientlyAndChangesNothingElse) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// Every odd document of a type, in both formats, read and dropped.
+void readEveryOddDocument(int typeId) {
+    TypeManager* tm = TypeManager::instance();
+    const boost::shared_ptr<IData> sample = qvrobust::sampleRecord(typeId, 1);
+    for (EBsonFormat format : {BSON_V1, BSON_V2}) {
+        const std::string sampleBody = bodyOf(sample->toBSON(format, true));
+        int pos = 0;
+        for (const FieldDes* f : tm->getStructDes(typeId).fields()) {
+            const std::string key = format == BSON_V1 ? f->m_strName : std::to_string(pos);
+            ++pos;
+            for (const Odd& odd : odds()) {
+                if (isItsOwnType(readsOf(*f), odd.type)) continue;
+                const std::string bytes = doc(sampleBody + std::string(1, odd.type) + key + "\0"s + odd.value);
+                (void)tm->createFromBson(typeId, bson::BSONObj(bytes.data(), bytes.size()), format);
+            }
+        }
+    }
+}
+
+TEST_P(WrongElementType, LeavesNothingAllocated) {
+    readEveryOddDocument(GetParam());  // first use may set up lasting state
+    const long before = qvrobust::liveAllocations();
+    readEveryOddDocument(GetParam());
+    EXPECT_EQ(qvrobust::liveAllocations(), before);
 }
 
 // A String element is what a string member reads, whatever it held.
