@@ -81,6 +81,15 @@ end
 table.sort(discovered)
 for _, name in ipairs(discovered) do CLASSES[#CLASSES + 1] = name end
 
+-- The containers' methods as their classes have them now, likewise.
+for _, name in ipairs(CLASSES) do
+  if name:find("Vec$") or name:find("^V%u") or name:find("Map$") then
+    local o = CLS[name]()
+    PRISTINE[name] = { size = o.size, at = o.at, push_back = o.push_back, keys = o.keys, find = o.find, set = o.set,
+                       erase = o.erase }
+  end
+end
+
 -- The derived classes have their record's members and methods.
 for _, r in ipairs(RECORDS) do
   for _, prefix in ipairs({ "FuzzD_", "FuzzE_" }) do
@@ -238,9 +247,23 @@ local GETTER = { bool = "getBool", int = "getInt", enum = "getInt", double = "ge
 
 local function get(o, name) return o[name] end
 local function put(o, name, v) o[name] = v end
-local function sizeOf(v)
-  if type(v) ~= "userdata" then return nil end
-  local ok, n = pcall(function() return v:size() end)
+
+-- o's method `name` when it is still its class's own (a script can shadow
+-- a method with an attribute of the object), else nil: checks only trust
+-- what the binding answers.
+local function own(o, cls, name)
+  local f = PRISTINE[cls or ""] and PRISTINE[cls][name]
+  if not f then return nil end
+  local ok, g = pcall(get, o, name)
+  if ok and rawequal(g, f) then return f end
+  return nil
+end
+
+-- A container's size, or nil when it has none to tell.
+local function sizeOf(v, cls)
+  local f = type(v) == "userdata" and own(v, cls or classOf(v), "size")
+  if not f then return nil end
+  local ok, n = pcall(f, v)
   if ok then return n end
 end
 local function keyOf(o, cls)
@@ -299,21 +322,25 @@ local function walk(o, cls, depth, where)
       end
     end
   elseif isVectorClass(cls) then
-    local n = o:size()
+    local size, at = own(o, cls, "size"), own(o, cls, "at")
+    if not (size and at) then return end
+    local n = size(o)
     for j = 0, min(n, 8) - 1 do
-      local ok, e = pcall(o.at, o, j)
+      local ok, e = pcall(at, o, j)
       if not ok then fail("%s: at(%d) of a %s of size %s failed: %s", where, j, cls, tostring(n), tostring(e)) end
       walk(e, classOf(e), depth - 1, where .. ":at(" .. j .. ")")
     end
   elseif isMapClass(cls) then
-    local n = o:size()
-    local keys = o:keys()
+    local size, keysOf, at, find = own(o, cls, "size"), own(o, cls, "keys"), own(o, cls, "at"), own(o, cls, "find")
+    if not (size and keysOf and at and find) then return end
+    local n = size(o)
+    local keys = keysOf(o)
     if keys:size() ~= n then fail("%s: %s has size %s but %s keys", where, cls, tostring(n), tostring(keys:size())) end
     for j = 0, min(n, 8) - 1 do
       local k = keys:at(j)
-      local ok, e = pcall(o.at, o, k)
+      local ok, e = pcall(at, o, k)
       if not ok then fail("%s: at(%s) of a key it listed failed: %s", where, q(k), tostring(e)) end
-      if (e == nil) ~= (o:find(k) == nil) then fail("%s: at(%s) and find(%s) disagree", where, q(k), q(k)) end
+      if (e == nil) ~= (find(o, k) == nil) then fail("%s: at(%s) and find(%s) disagree", where, q(k), q(k)) end
       walk(e, classOf(e), depth - 1, where .. ":at(" .. q(k) .. ")")
     end
   end
@@ -410,10 +437,10 @@ op(function(i, p, k, a, b)
   local count = p % 4 + 1
   if tracing then say("for _ = 1, %d do s[%d]:push_back(%s) end", count, i, text(k, a, b)) end
   local o, v = S[i], value(k, a, b)
-  local before = isVectorClass(K[i]) and sizeOf(o)
+  local before = isVectorClass(K[i]) and own(o, K[i], "push_back") and sizeOf(o, K[i])
   for _ = 1, count do o:push_back(v) end
-  if before and sizeOf(o) ~= before + count then
-    fail("%s: %d push_backs took the size from %s to %s", K[i], count, tostring(before), tostring(sizeOf(o)))
+  if before and sizeOf(o, K[i]) ~= before + count then
+    fail("%s: %d push_backs took the size from %s to %s", K[i], count, tostring(before), tostring(sizeOf(o, K[i])))
   end
 end)
 
@@ -421,7 +448,7 @@ end)
 op(function(i, k, a, b, d)
   if tracing then say("s[%d] = s[%d]:at(%s)", d, i, text(k, a, b)) end
   local o, x = S[i], value(k, a, b)
-  local size = isVectorClass(K[i]) and type(x) == "number" and sizeOf(o)
+  local size = isVectorClass(K[i]) and type(x) == "number" and own(o, K[i], "at") and sizeOf(o, K[i])
   local ok, e = pcall(function() return o:at(x) end)
   if size then
     local names = x >= 0 and x < size and x == floor(x)
@@ -436,8 +463,10 @@ end)
 -- size: a whole number, not negative
 op(function(i)
   if tracing then say("local _ = s[%d]:size()", i) end
-  local n = S[i]:size()
-  if K[i] and (type(n) ~= "number" or n < 0 or n ~= floor(n)) then fail("%s: size() is %s", K[i], describe(n)) end
+  local o = S[i]
+  local n = o:size()
+  local checked = (isVectorClass(K[i]) or isMapClass(K[i])) and own(o, K[i], "size")
+  if checked and (type(n) ~= "number" or n < 0 or n ~= floor(n)) then fail("%s: size() is %s", K[i], describe(n)) end
 end)
 
 -- map: keys/at/find/set/erase/size
@@ -449,14 +478,16 @@ op(function(i, p, kk, ka, kb, k, a, b, d)
     else say("s[%d] = s[%d]:%s(%s)", d, i, name, (name == "keys" or name == "size") and "" or text(kk, ka, kb)) end
   end
   local m, key = S[i], value(kk, ka, kb)
-  local checked = isMapClass(K[i])
+  local P = PRISTINE[K[i] or ""]
+  local checked = isMapClass(K[i]) and own(m, K[i], name) and own(m, K[i], "keys") and own(m, K[i], "find")
+    and own(m, K[i], "at")
   if name == "keys" then store(d, m:keys())
   elseif name == "size" then store(d, m:size())
   elseif name == "at" then
-    local ok, r = pcall(m.at, m, key)
+    local ok, r = pcall(function() return m:at(key) end)
     if checked and type(key) == "string" then
       local present = false
-      local keys = m:keys()
+      local keys = P.keys(m)
       for j = 0, keys:size() - 1 do if keys:at(j) == key then present = true end end
       if ok ~= present then fail("%s: at(%s) %s for a key %s", K[i], q(key), ok and "answered" or "failed",
                                  present and "it holds" or "it does not hold") end
@@ -469,7 +500,7 @@ op(function(i, p, kk, ka, kb, k, a, b, d)
     local v = value(k, a, b)
     m:set(key, v)
     if checked then
-      local r = m:find(key)
+      local r = P.find(m, key)
       if (r == nil) ~= (v == nil) then fail("%s: set(%s, %s), then find gives %s", K[i], q(key), describe(v), describe(r)) end
       if v ~= nil and keyOf(r, classOf(r)) ~= keyOf(v, classOf(v)) then fail("%s: set(%s) stored another record", K[i], q(key)) end
     end
@@ -477,7 +508,7 @@ op(function(i, p, kk, ka, kb, k, a, b, d)
     local n = m:erase(key)
     if checked then
       if n ~= 0 and n ~= 1 then fail("%s: erase(%s) gave %s", K[i], q(key), describe(n)) end
-      if m:find(key) ~= nil or pcall(m.at, m, key) then fail("%s: %s is still there after erase", K[i], q(key)) end
+      if P.find(m, key) ~= nil or pcall(P.at, m, key) then fail("%s: %s is still there after erase", K[i], q(key)) end
     end
     store(d, n)
   end
