@@ -2,8 +2,18 @@
 // T tasks, each with its account and S instrument records, plus one
 // instruction-level instrument record per instrument. Written and read in
 // both formats at three sizes; the write and read rows are per record in the
-// tree (ops_per_iter), so a cost that grows linearly shows as a flat row.
-// Copying and assigning share the nested records, so they are per tree.
+// tree (ops_per_iter). Copying and assigning share the nested records, so
+// they are per tree.
+//
+// The records of a tree are not alike (an instrument record of a task has 25
+// members, one of the instruction 15, an account 6) and the mix changes with
+// the shape: the smallest tree is almost half instruction-level records, the
+// larger ones almost all task-level ones. So the cost per record of a tree is
+// compared with its floor, the same records each in a document of its own
+// (the root and the tasks with no maps and no account): read one by one and
+// kept until the end, as the tree keeps them (floor), or each released at
+// once (floor 2); written one by one, each into its own document. A tree that
+// grows linearly keeps the same ratio to its floor at every size.
 
 #include "BenchSupport.h"
 
@@ -21,6 +31,8 @@
 #include <boost/make_shared.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qvbench {
 
@@ -90,6 +102,8 @@ Tree makeTree(int tasks, int stocks) {
     return t;
 }
 
+EBsonFormat formatOf(int v) { return v == 1 ? BSON_V1 : BSON_V2; }
+
 // One tree of each size, made once.
 template <int Tasks, int Stocks>
 const Tree& tree() {
@@ -97,7 +111,39 @@ const Tree& tree() {
     return t;
 }
 
-EBsonFormat formatOf(int v) { return v == 1 ? BSON_V1 : BSON_V2; }
+// Every record of a tree on its own: nested records as they are, the root
+// and the tasks copied without their maps and account.
+std::vector<boost::shared_ptr<IData>> piecesOf(const Tree& t) {
+    std::vector<boost::shared_ptr<IData>> out;
+    auto root = boost::make_shared<CAlgoPerformDataCommand>(*t.root);
+    root->m_mAlgoTaskPerformDatas.clear();
+    root->m_mAlgoCmdStockInfos.clear();
+    out.push_back(root);
+    for (const auto& task : t.root->m_mAlgoTaskPerformDatas) {
+        auto bare = boost::make_shared<CAlgoPerformDataTask>(*task.second);
+        bare->m_mAlgoTaskStockInfos.clear();
+        bare->m_accountInfo.reset();
+        out.push_back(bare);
+        out.push_back(task.second->m_accountInfo);
+        for (const auto& s : task.second->m_mAlgoTaskStockInfos) out.push_back(s.second);
+    }
+    for (const auto& c : t.root->m_mAlgoCmdStockInfos) out.push_back(c.second);
+    if (static_cast<int>(out.size()) != t.records) fail("the pieces of a tree are not its records");
+    return out;
+}
+
+// The pieces' own documents with their type ids, in one format.
+using PieceDocs = std::vector<std::pair<int, bson::BSONObj>>;
+
+template <int Tasks, int Stocks, int V>
+const PieceDocs& pieceDocs() {
+    static const PieceDocs docs = [] {
+        PieceDocs d;
+        for (const auto& r : piecesOf(tree<Tasks, Stocks>())) d.emplace_back(r->getStructDes().m_nTypeId, r->toBSON(formatOf(V)));
+        return d;
+    }();
+    return docs;
+}
 
 // The tree read back writes the same bytes: the rows below measure real work.
 void checkRoundTrip(const Tree& t, EBsonFormat f) {
@@ -132,6 +178,37 @@ void BM_treeRead(benchmark::State& state) {
     state.counters["ops_per_iter"] = t.records;
 }
 
+template <int Tasks, int Stocks, int V>
+void BM_piecesWrite(benchmark::State& state) {
+    const std::vector<boost::shared_ptr<IData>> pieces = piecesOf(tree<Tasks, Stocks>());
+    for (auto _ : state) {
+        for (const auto& r : pieces) {
+            bson::BSONObj d = r->toBSON(formatOf(V));
+            benchmark::DoNotOptimize(d.objdata());
+        }
+    }
+    state.counters["ops_per_iter"] = static_cast<double>(pieces.size());
+}
+
+// Kept: every record read stays alive until the iteration's end, as a tree's
+// records do until the tree is released.
+template <int Tasks, int Stocks, int V, bool Kept>
+void BM_piecesRead(benchmark::State& state) {
+    const PieceDocs& docs = pieceDocs<Tasks, Stocks, V>();
+    TypeManager* tm = TypeManager::instance();
+    std::vector<boost::shared_ptr<IData>> kept;
+    kept.reserve(docs.size());
+    for (auto _ : state) {
+        for (const auto& d : docs) {
+            boost::shared_ptr<IData> r = tm->createFromBson(d.first, d.second, formatOf(V));
+            benchmark::DoNotOptimize(r.get());
+            if (Kept) kept.push_back(std::move(r));
+        }
+        kept.clear();
+    }
+    state.counters["ops_per_iter"] = static_cast<double>(docs.size());
+}
+
 template <int Tasks, int Stocks>
 void BM_treeCopy(benchmark::State& state) {
     const Tree& t = tree<Tasks, Stocks>();
@@ -152,17 +229,23 @@ void BM_treeAssign(benchmark::State& state) {
     }
 }
 
-#define QVB_TREE(T, S, label)                                                                              \
-    BENCHMARK(BM_treeWrite<T, S, 1>)->Name("tree_write_v1/lib:" label ", per record");                      \
-    BENCHMARK(BM_treeWrite<T, S, 2>)->Name("tree_write_v2/lib:" label ", per record");                      \
-    BENCHMARK(BM_treeRead<T, S, 1>)->Name("tree_read_v1/lib:" label ", per record");                        \
-    BENCHMARK(BM_treeRead<T, S, 2>)->Name("tree_read_v2/lib:" label ", per record");                        \
-    BENCHMARK(BM_treeCopy<T, S>)->Name("tree_copy/lib:" label ", copy() of the root (nested records shared)"); \
-    BENCHMARK(BM_treeAssign<T, S>)->Name("tree_assign/lib:" label ", operator= (nested records shared)");
+#define QVB_TREE(T, S, N, label)                                                                              \
+    BENCHMARK(BM_treeWrite<T, S, 1>)->Name("tree" N "_write_v1/lib:" label ", per record");                      \
+    BENCHMARK(BM_piecesWrite<T, S, 1>)->Name("tree" N "_write_v1/floor:its records, each toBSON alone");          \
+    BENCHMARK(BM_treeWrite<T, S, 2>)->Name("tree" N "_write_v2/lib:" label ", per record");                      \
+    BENCHMARK(BM_piecesWrite<T, S, 2>)->Name("tree" N "_write_v2/floor:its records, each toBSON alone");          \
+    BENCHMARK(BM_treeRead<T, S, 1>)->Name("tree" N "_read_v1/lib:" label ", per record");                        \
+    BENCHMARK(BM_piecesRead<T, S, 1, true>)->Name("tree" N "_read_v1/floor:its records read alone, kept");        \
+    BENCHMARK(BM_piecesRead<T, S, 1, false>)->Name("tree" N "_read_v1/floor2:its records read alone, released"); \
+    BENCHMARK(BM_treeRead<T, S, 2>)->Name("tree" N "_read_v2/lib:" label ", per record");                        \
+    BENCHMARK(BM_piecesRead<T, S, 2, true>)->Name("tree" N "_read_v2/floor:its records read alone, kept");        \
+    BENCHMARK(BM_piecesRead<T, S, 2, false>)->Name("tree" N "_read_v2/floor2:its records read alone, released"); \
+    BENCHMARK(BM_treeCopy<T, S>)->Name("tree" N "_copy/lib:" label ", copy() of the root (nested records shared)"); \
+    BENCHMARK(BM_treeAssign<T, S>)->Name("tree" N "_assign/lib:" label ", operator= (nested records shared)");
 
-QVB_TREE(1, 10, "1 task x 10 stocks (23 records)")
-QVB_TREE(10, 100, "10 tasks x 100 stocks (1121 records)")
-QVB_TREE(100, 100, "100 tasks x 100 stocks (10301 records)")
+QVB_TREE(1, 10, "23", "1 task x 10 stocks (23 records)")
+QVB_TREE(10, 100, "1121", "10 tasks x 100 stocks (1121 records)")
+QVB_TREE(100, 100, "10301", "100 tasks x 100 stocks (10301 records)")
 
 }  // namespace
 }  // namespace qvbench

@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qvcore {
@@ -80,7 +81,7 @@ void readRecordPtrMap(const bson::BSONElement& e, std::map<std::string, boost::s
         // Maps are written in key order, so the next key usually goes last:
         // the hint makes that insertion constant time. An existing key still
         // keeps its entry.
-        m.emplace_hint(m.end(), key, record);
+        m.emplace_hint(m.end(), key, std::move(record));
     }
 }
 
