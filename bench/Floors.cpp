@@ -1,4 +1,5 @@
 #include "Floors.h"
+#include "RawElements.h"
 
 // libbson's own header. Only the layer's named headers (<bson/BSONObj.h>,
 // ...) are taken from the project here, never <bson/bson.h>, which both have.
@@ -14,58 +15,13 @@ namespace qvbench {
 
 namespace {
 
-// ---- raw element writers: type byte, key with its NUL, value
-// K is the key's size with its NUL, known at compile time as it would be in
-// an encoder written for one record type.
-
-template <std::size_t K>
-inline std::size_t strSize(const char (&)[K], const std::string& v) {
-    return 1 + K + 4 + v.size() + 1;
-}
-template <std::size_t K>
-inline std::size_t intSize(const char (&)[K], int) {
-    return 1 + K + 4;
-}
-template <std::size_t K>
-inline std::size_t dblSize(const char (&)[K], double) {
-    return 1 + K + 8;
-}
-
-template <std::size_t K>
-inline char* putKey(char* p, char type, const char (&key)[K]) {
-    *p++ = type;
-    std::memcpy(p, key, K);
-    return p + K;
-}
-template <std::size_t K>
-inline char* putStr(char* p, const char (&key)[K], const std::string& v) {
-    p = putKey(p, 0x02, key);
-    const std::int32_t l = static_cast<std::int32_t>(v.size() + 1);
-    std::memcpy(p, &l, 4);
-    std::memcpy(p + 4, v.data(), v.size());
-    p[4 + v.size()] = '\0';
-    return p + 5 + v.size();
-}
-template <std::size_t K>
-inline char* putInt(char* p, const char (&key)[K], int v) {
-    p = putKey(p, 0x10, key);
-    std::memcpy(p, &v, 4);
-    return p + 4;
-}
-template <std::size_t K>
-inline char* putDbl(char* p, const char (&key)[K], double v) {
-    p = putKey(p, 0x01, key);
-    std::memcpy(p, &v, 8);
-    return p + 8;
-}
-
 // The kinds' names as the member list spells them.
-#define QVB_SIZE_Str strSize
-#define QVB_SIZE_Int intSize
-#define QVB_SIZE_Dbl dblSize
-#define QVB_PUT_Str putStr
-#define QVB_PUT_Int putInt
-#define QVB_PUT_Dbl putDbl
+#define QVB_SIZE_Str raw::sizeOf
+#define QVB_SIZE_Int raw::sizeOf
+#define QVB_SIZE_Dbl raw::sizeOf
+#define QVB_PUT_Str raw::put
+#define QVB_PUT_Int raw::put
+#define QVB_PUT_Dbl raw::put
 
 // "At its default", as format v2 decides it: empty text, INT_MAX, and a
 // double within 1e-8 of DBL_MAX.
@@ -92,12 +48,6 @@ struct IntoNewBlock {
     }
 };
 
-inline char* begin(char* p, std::size_t size) {
-    const std::int32_t l = static_cast<std::int32_t>(size);
-    std::memcpy(p, &l, 4);
-    return p + 4;
-}
-
 }  // namespace
 
 #define QVB_V1_SIZE(pos, name, kind) +QVB_SIZE_##kind(#name, o.name)
@@ -120,7 +70,7 @@ namespace {
 template <class Into>
 std::size_t encodeV1(const PlainOrder& o, Into into) {
     const std::size_t size = 4 + 1 QVB_ORDER_MEMBERS(QVB_V1_SIZE);
-    char* p = begin(into(size), size);
+    char* p = raw::begin(into(size), size);
     QVB_ORDER_MEMBERS(QVB_V1_PUT)
     *p = '\0';
     return size;
@@ -129,7 +79,7 @@ std::size_t encodeV1(const PlainOrder& o, Into into) {
 template <class Into>
 std::size_t encodeV2All(const PlainOrder& o, Into into) {
     const std::size_t size = 4 + 1 QVB_ORDER_MEMBERS(QVB_V2_SIZE);
-    char* p = begin(into(size), size);
+    char* p = raw::begin(into(size), size);
     QVB_ORDER_MEMBERS(QVB_V2_PUT)
     *p = '\0';
     return size;
@@ -140,7 +90,7 @@ std::size_t encodeV2Changed(const PlainOrder& o, Into into) {
     std::uint32_t mask = 0;
     std::size_t size = 4 + 1;
     QVB_ORDER_MEMBERS(QVB_V2C_SIZE)
-    char* p = begin(into(size), size);
+    char* p = raw::begin(into(size), size);
     QVB_ORDER_MEMBERS(QVB_V2C_PUT)
     *p = '\0';
     return size;
