@@ -11,16 +11,28 @@
 //     name held in a std::string, which Lua's longjmp never destroys: every
 //     such use leaks it.
 // So each dispatcher is put behind one that raises that error itself, in
-// both cases, and leaves every operator that a class does define, and __eq
-// and __tostring (which have their own answers), to luabind.
+// both cases, and leaves every operator that a class does define to luabind.
+//
+// __eq and __tostring have answers of their own for every object (is it the
+// same object; its class and address), for which luabind reaches each
+// operand's instance outside any handler of its own. For an element handle
+// whose element is gone that throws, and the exception would go on through
+// Lua's C frames, past every pcall. So their dispatchers are put behind one
+// that reaches the operands' instances first, where a failure becomes the
+// Lua error it is everywhere else, and then leaves the answer to luabind.
 //
 // Header-only: the host's bindings use it too. Include only from binding
 // files (see LuaBindings.h).
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/inheritance.hpp>
 #include <luabind/detail/object_rep.hpp>
+#include <luabind/detail/primitives.hpp>
 #include <lua.hpp>
+
+#include <cstring>
+#include <exception>
 
 namespace qvcore {
 namespace script {
@@ -72,26 +84,60 @@ inline int guardedOperator(lua_State* L) {
     return lua_error(L);
 }
 
-// Puts the guard in front of each dispatcher of the metatable at `ref`;
-// one already guarded is left as it is.
+// Upvalue: luabind's dispatcher. Reaches the instance of each operand that
+// is an object (any class id will do: a handle resolves its way down before
+// it looks at the id), then calls the dispatcher. What the instance throws
+// is raised as its message, with no C++ object alive.
+inline int resolvingOperator(lua_State* L) {
+    const int operands = lua_gettop(L) < 2 ? lua_gettop(L) : 2;
+    char message[256] = "";
+    for (int i = 1; i <= operands && !message[0]; ++i) {
+        luabind::detail::object_rep* instance = luabind::detail::get_instance(L, i);
+        if (!instance) continue;
+        try {
+            instance->get_instance(luabind::detail::registered_class<luabind::detail::null_type>::id);
+        } catch (const std::exception& e) {
+            std::strncpy(message, e.what()[0] ? e.what() : "the object cannot be reached", sizeof message - 1);
+        } catch (...) {
+            std::strncpy(message, "the object cannot be reached", sizeof message - 1);
+        }
+    }
+    if (message[0]) {
+        lua_pushstring(L, message);
+        return lua_error(L);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Puts `guard` in front of the dispatcher of `op` in the metatable on top of
+// the stack, with the operator's name as its second upvalue; one already
+// guarded is left as it is.
+inline void guardEntry(lua_State* L, const char* op, lua_CFunction guard) {
+    lua_pushstring(L, op);
+    lua_rawget(L, -2);
+    if (!lua_iscfunction(L, -1) || lua_tocfunction(L, -1) == guard) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushstring(L, op);
+    lua_pushcclosure(L, guard, 2);
+    lua_pushstring(L, op);
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
+}
+
+// Puts the guards in front of the dispatchers of the metatable at `ref`.
 inline void guardMetatable(lua_State* L, int ref) {
     static const char* const operators[] = {"__add", "__sub", "__mul", "__div", "__mod", "__pow",
                                             "__unm", "__concat", "__len", "__lt", "__le", "__call"};
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
     if (lua_istable(L, -1)) {
-        for (const char* op : operators) {
-            lua_pushstring(L, op);
-            lua_rawget(L, -2);
-            if (!lua_iscfunction(L, -1) || lua_tocfunction(L, -1) == &guardedOperator) {
-                lua_pop(L, 1);
-                continue;
-            }
-            lua_pushstring(L, op);
-            lua_pushcclosure(L, &guardedOperator, 2);
-            lua_pushstring(L, op);
-            lua_insert(L, -2);
-            lua_rawset(L, -3);
-        }
+        for (const char* op : operators) guardEntry(L, op, &guardedOperator);
+        guardEntry(L, "__eq", &resolvingOperator);
+        guardEntry(L, "__tostring", &resolvingOperator);
     }
     lua_pop(L, 1);
 }

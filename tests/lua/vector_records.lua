@@ -112,6 +112,7 @@ check.case("an element kept across reassignment of the member", function()
   h.m_algorithmNode:push_back(param("a0"))
   h.m_algorithmNode:push_back(param("a1"))
   local e1 = h.m_algorithmNode:at(1)
+  local e1again = h.m_algorithmNode:at(1)
   local longer = CAlgorithmsParamNodeObjVec()
   for i = 0, 2 do longer:push_back(param("n" .. i)) end
   h.m_algorithmNode = longer
@@ -124,6 +125,14 @@ check.case("an element kept across reassignment of the member", function()
   check.raises(function() return e1.m_strName end, GONE)
   check.raises(function() e1.m_strName = "x" end, GONE)
   check.raises(function() return e1:getKey() end, GONE)
+  -- tostring and == reach the element too, through luabind's own answers.
+  local e0 = h.m_customParamsNode
+  check.raises(function() return tostring(e1) end, GONE)
+  check.raises(function() return e1 == e1again end, GONE)
+  check.raises(function() return h.m_algorithmNode == e1 end, GONE)
+  check.raises(function() return "element " .. tostring(e1) end, GONE)
+  check.eq(tostring(e0):sub(1, 34), "CAlgorithmsParamNodeObjVec object:", "a live handle still has its text")
+  check.truthy(e0 ~= h.m_algorithmNode, "live handles still compare")
   check.eq(h.m_algorithmNode:size(), 0, "the member is empty")
   h.m_algorithmNode:push_back(param("b0"))
   h.m_algorithmNode:push_back(param("b1"))
