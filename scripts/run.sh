@@ -52,7 +52,10 @@ fi
 qv_configure "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DQV_WERROR="$WERROR" >/dev/null \
   || die "configuring $BUILD_DIR failed (run: cmake -S . -B build -G Ninja)"
 
-if ! ninja -C "$BUILD_DIR" -t targets all 2>/dev/null | grep -q "^$RUNNER_TARGET:"; then
+# The list is taken whole first: under pipefail, grep -q stopping at the first
+# match can make ninja fail on the closed pipe and the check with it.
+targets="$(ninja -C "$BUILD_DIR" -t targets all 2>/dev/null || true)"
+if ! grep -q "^$RUNNER_TARGET:" <<<"$targets"; then
   die "the build has no '$RUNNER_TARGET' target (yet): the host runner is not part of the tree"
 fi
 cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${BUILD_TARGETS[@]}" \
