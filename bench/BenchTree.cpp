@@ -139,7 +139,8 @@ template <int Tasks, int Stocks, int V>
 const PieceDocs& pieceDocs() {
     static const PieceDocs docs = [] {
         PieceDocs d;
-        for (const auto& r : piecesOf(tree<Tasks, Stocks>())) d.emplace_back(r->getStructDes().m_nTypeId, r->toBSON(formatOf(V)));
+        for (const auto& r : piecesOf(tree<Tasks, Stocks>()))
+            d.emplace_back(r->getStructDes().m_nTypeId, r->toBSON(formatOf(V)));
         return d;
     }();
     return docs;

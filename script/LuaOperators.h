@@ -61,20 +61,21 @@ inline const char* operandClassName(lua_State* L, luabind::detail::object_rep* i
     return name ? name : "<unnamed>";
 }
 
+// Calls luabind's dispatcher (upvalue 1) with the operands, returning what it does.
+inline int callDispatcher(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // Upvalues: luabind's dispatcher, the operator's name. Raises without any
 // C++ object alive.
 inline int guardedOperator(lua_State* L) {
-    const int dispatcher = lua_upvalueindex(1);
     const int name = lua_upvalueindex(2);
     const int operands = lua_gettop(L) < 2 ? lua_gettop(L) : 2;
-    for (int i = 1; i <= operands; ++i) {
-        if (hasOperator(L, i, name)) {
-            lua_pushvalue(L, dispatcher);
-            lua_insert(L, 1);
-            lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-            return lua_gettop(L);
-        }
-    }
+    for (int i = 1; i <= operands; ++i)
+        if (hasOperator(L, i, name)) return callDispatcher(L);
     luabind::detail::object_rep* instance = nullptr;
     for (int i = 1; i <= operands && !instance; ++i) instance = luabind::detail::get_instance(L, i);
     if (!instance) return luaL_error(L, "no %s operator for a %s and a %s", lua_tostring(L, name),
@@ -106,10 +107,7 @@ inline int resolvingOperator(lua_State* L) {
         lua_pushstring(L, message);
         return lua_error(L);
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return callDispatcher(L);
 }
 
 // Puts `guard` in front of the dispatcher of `op` in the metatable on top of
